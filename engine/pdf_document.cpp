@@ -1,0 +1,122 @@
+#include "engine/pdf_document.h"
+#include "engine/pdf_document_impl.h"
+
+#include <cmath>
+
+using namespace engine;
+
+PdfDocument::PdfDocument() : d(std::make_unique<Impl>()) {}
+PdfDocument::~PdfDocument() = default;
+
+std::unique_ptr<PdfDocument> PdfDocument::open(const QString& path, const QString& password)
+{
+    std::unique_ptr<PdfDocument> result(new PdfDocument());
+    Impl& d = *result->d;
+    d.path = path;
+    d.doc = open_pdf_authenticated(d.ctx, path, password);
+    fz_context* ctx = d.ctx;
+    pdf_document* doc = d.doc.get();
+    int n = 0;
+    guarded(ctx, [&] {
+        n = pdf_count_pages(ctx, doc);
+    });
+    d.bounds.resize(n);
+    for (int i = 0; i < n; ++i)
+        d.bounds[i] = page_bounds_fast(ctx, doc, i);
+    return result;
+}
+
+int PdfDocument::page_count() const
+{
+    return static_cast<int>(d->bounds.size());
+}
+
+QString PdfDocument::path() const
+{
+    return d->path;
+}
+
+QSizeF PdfDocument::page_size(int index) const
+{
+    if (index < 0 || index >= page_count())
+        throw EngineError("pagina inesistente: " + std::to_string(index + 1));
+    const fz_rect& r = d->bounds[index];
+    return QSizeF(r.x1 - r.x0, r.y1 - r.y0);
+}
+
+QSize PdfDocument::render_size(int index, double zoom) const
+{
+    if (index < 0 || index >= page_count())
+        throw EngineError("pagina inesistente: " + std::to_string(index + 1));
+    fz_rect r = fz_transform_rect(d->bounds[index], fz_scale(float(zoom), float(zoom)));
+    fz_irect ir = fz_round_rect(r);
+    return QSize(ir.x1 - ir.x0, ir.y1 - ir.y0);
+}
+
+QImage PdfDocument::render(int index, double zoom) const
+{
+    fz_context* ctx = d->ctx;
+    PagePtr page = load_page(ctx, d->doc.get(), index);
+    fz_pixmap* pix = nullptr;
+    const float z = float(zoom);
+    guarded(ctx, [&] {
+        pix = fz_new_pixmap_from_page(ctx, page.get(), fz_scale(z, z), fz_device_rgb(ctx), 0);
+    });
+    PixmapPtr holder(pix, PixmapDeleter{ctx});
+    const int w = fz_pixmap_width(ctx, pix);
+    const int h = fz_pixmap_height(ctx, pix);
+    const int stride = int(fz_pixmap_stride(ctx, pix));
+    QImage wrapped(fz_pixmap_samples(ctx, pix), w, h, stride, QImage::Format_RGB888);
+    return wrapped.copy(); // own the pixels before the pixmap goes
+}
+
+std::vector<TextLine> PdfDocument::text_lines(int index, double zoom) const
+{
+    std::vector<TextLine> lines;
+    fz_context* ctx = d->ctx;
+    PagePtr page(nullptr, PageDeleter{ctx});
+    try {
+        page = load_page(ctx, d->doc.get(), index);
+    } catch (const EngineError&) {
+        return lines;
+    }
+    fz_stext_page* st = nullptr;
+    try {
+        guarded(ctx, [&] { st = fz_new_stext_page_from_page(ctx, page.get(), nullptr); });
+    } catch (const EngineError&) {
+        return lines;
+    }
+    StextPtr holder(st, StextDeleter{ctx});
+    for (fz_stext_block* b = st->first_block; b; b = b->next) {
+        if (b->type != FZ_STEXT_BLOCK_TEXT)
+            continue;
+        for (fz_stext_line* l = b->u.t.first_line; l; l = l->next) {
+            QString text;
+            bool has_box = false;
+            fz_rect box = fz_empty_rect;
+            for (fz_stext_char* c = l->first_char; c; c = c->next) {
+                text.append(QString::fromUcs4(reinterpret_cast<const char32_t*>(&c->c), 1));
+                fz_rect cr = fz_rect_from_quad(c->quad);
+                if (!has_box) {
+                    box = cr;
+                    has_box = true;
+                } else {
+                    box = fz_union_rect(box, cr);
+                }
+            }
+            text = text.trimmed();
+            if (text.isEmpty() || !has_box)
+                continue;
+            lines.push_back({text, box.x0 * zoom, box.y0 * zoom, box.x1 * zoom, box.y1 * zoom});
+        }
+    }
+    return lines;
+}
+
+bool PdfDocument::is_encrypted() const
+{
+    fz_context* ctx = d->ctx;
+    pdf_document* doc = d->doc.get();
+    (void)ctx;
+    return doc->crypt != nullptr;
+}

@@ -1,0 +1,186 @@
+#include "support/fixtures.h"
+
+extern "C" {
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+}
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QProcess>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+std::string num(double v)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.3f", v);
+    // the tests also run under an Italian LC_NUMERIC: no decimal commas in a content stream
+    for (char* c = buf; *c; ++c)
+        if (*c == ',')
+            *c = '.';
+    return buf;
+}
+
+std::string pdf_string(const QString& s)
+{
+    std::string out = "(";
+    for (QChar c : s) {
+        const char ch = c.unicode() < 256 ? char(c.unicode()) : '?';
+        if (ch == '(' || ch == ')' || ch == '\\')
+            out += '\\';
+        out += ch;
+    }
+    return out + ")";
+}
+
+} // namespace
+
+void make_pdf(const QString& path, const std::vector<FixturePage>& pages, const QString& user_password)
+{
+    fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    pdf_document* doc = nullptr;
+    fz_buffer* contents = nullptr;
+    fz_font* helv = nullptr;
+    fz_font* times = nullptr;
+    fz_pixmap* pix = nullptr;
+    fz_image* img = nullptr;
+    fz_var(doc);
+    fz_var(contents);
+    fz_var(helv);
+    fz_var(times);
+    fz_var(pix);
+    fz_var(img);
+    const QByteArray file = QFile::encodeName(path);
+    const QByteArray upw = user_password.toUtf8();
+    const QByteArray opw = ("owner-" + user_password).toUtf8();
+    std::vector<std::string> streams;
+    for (const FixturePage& p : pages) {
+        std::string s;
+        const double top = p.origin_y + p.height;
+        if (p.image)
+            s += "q " + num(p.width / 2) + " 0 0 " + num(p.height / 3) + " " + num(p.origin_x + p.width / 4) + " "
+                 + num(p.origin_y + p.height / 3) + " cm /Im0 Do Q\n";
+        int k = 0;
+        for (const QString& line : p.lines) {
+            s += "BT /F1 12 Tf " + num(p.origin_x + 72) + " " + num(top - 72 - 20 * k) + " Td " + pdf_string(line)
+                 + " Tj ET\n";
+            ++k;
+        }
+        if (!p.spans.empty()) {
+            s += "BT " + num(p.origin_x + 72) + " " + num(top - 72 - 20 * k) + " Td ";
+            for (const FixtureSpan& span : p.spans)
+                s += std::string(span.times ? "/F2" : "/F1") + " 12 Tf " + pdf_string(span.text) + " Tj ";
+            s += "ET\n";
+        }
+        streams.push_back(s);
+    }
+    bool failed = false;
+    fz_try(ctx) {
+        doc = pdf_create_document(ctx);
+        helv = fz_new_base14_font(ctx, "Helvetica");
+        times = fz_new_base14_font(ctx, "Times-Roman");
+        pdf_obj* f1 = pdf_add_simple_font(ctx, doc, helv, PDF_SIMPLE_ENCODING_LATIN);
+        pdf_obj* f2 = pdf_add_simple_font(ctx, doc, times, PDF_SIMPLE_ENCODING_LATIN);
+        pix = fz_new_pixmap(ctx, fz_device_rgb(ctx), 64, 64, nullptr, 0);
+        fz_clear_pixmap_with_value(ctx, pix, 0x80);
+        img = fz_new_image_from_pixmap(ctx, pix, nullptr);
+        pdf_obj* im = pdf_add_image(ctx, doc, img);
+        for (size_t i = 0; i < pages.size(); ++i) {
+            const FixturePage& p = pages[i];
+            pdf_obj* res = pdf_new_dict(ctx, doc, 2);
+            pdf_obj* fonts = pdf_dict_put_dict(ctx, res, PDF_NAME(Font), 2);
+            pdf_dict_puts(ctx, fonts, "F1", f1);
+            pdf_dict_puts(ctx, fonts, "F2", f2);
+            if (p.image) {
+                pdf_obj* xobj = pdf_dict_put_dict(ctx, res, PDF_NAME(XObject), 1);
+                pdf_dict_puts(ctx, xobj, "Im0", im);
+            }
+            contents = fz_new_buffer_from_copied_data(ctx, (const unsigned char*)streams[i].data(), streams[i].size());
+            fz_rect box = fz_make_rect(p.origin_x, p.origin_y, p.origin_x + p.width, p.origin_y + p.height);
+            pdf_obj* page = pdf_add_page(ctx, doc, box, p.rotate, res, contents);
+            pdf_insert_page(ctx, doc, -1, page);
+            pdf_drop_obj(ctx, page);
+            pdf_drop_obj(ctx, res);
+            fz_drop_buffer(ctx, contents);
+            contents = nullptr;
+        }
+        pdf_drop_obj(ctx, f1);
+        pdf_drop_obj(ctx, f2);
+        pdf_drop_obj(ctx, im);
+        pdf_write_options opts = pdf_default_write_options;
+        opts.do_compress = 1;
+        opts.do_garbage = 1;
+        if (!upw.isEmpty()) {
+            opts.do_encrypt = PDF_ENCRYPT_AES_256;
+            opts.permissions = 564;
+            fz_strlcpy(opts.upwd_utf8, upw.constData(), sizeof opts.upwd_utf8);
+            fz_strlcpy(opts.opwd_utf8, opw.constData(), sizeof opts.opwd_utf8);
+        } else {
+            opts.do_encrypt = PDF_ENCRYPT_NONE;
+        }
+        pdf_save_document(ctx, doc, file.constData(), &opts);
+    }
+    fz_always(ctx) {
+        fz_drop_buffer(ctx, contents);
+        fz_drop_image(ctx, img);
+        fz_drop_pixmap(ctx, pix);
+        fz_drop_font(ctx, helv);
+        fz_drop_font(ctx, times);
+        pdf_drop_document(ctx, doc);
+    }
+    fz_catch(ctx) {
+        failed = true;
+    }
+    fz_drop_context(ctx);
+    if (failed)
+        throw std::runtime_error("fixture PDF could not be written: " + path.toStdString());
+}
+
+void make_numbered_pdf(const QString& path, int n, const QString& user_password)
+{
+    std::vector<FixturePage> pages;
+    for (int i = 1; i <= n; ++i)
+        pages.push_back(a4({QString("Pagina di prova %1").arg(i)}));
+    make_pdf(path, pages, user_password);
+}
+
+void write_bytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+QByteArray read_bytes(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+QByteArray sha256_of(const QString& path)
+{
+    return QCryptographicHash::hash(read_bytes(path), QCryptographicHash::Sha256).toHex();
+}
+
+QString run_program(const QString& program, const QStringList& args, int* exit_code, QString* error_output)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForStarted(10000)) {
+        if (exit_code)
+            *exit_code = -1;
+        return {};
+    }
+    p.waitForFinished(300000);
+    if (exit_code)
+        *exit_code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    if (error_output)
+        *error_output = QString::fromUtf8(p.readAllStandardError());
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
