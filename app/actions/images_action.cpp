@@ -1,0 +1,4 @@
+#include "app/main_window.h"
+
+void MainWindow::images_to_pdf() {}
+void MainWindow::pdf_to_images() {}
