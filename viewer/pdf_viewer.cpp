@@ -81,11 +81,11 @@ void PDFViewer::render_pages()
         page->set_placeholder(size.width(), size.height());
         page_labels.append(page);
         column->addWidget(page);
+        page->show(); // a hidden widget takes no room in the layout
     }
     column->addStretch(1);
     container->setUpdatesEnabled(true);
-    // positions are needed now to know which pages are in view
-    column->activate();
+    layout_pages();
     render_visible();
 }
 
@@ -107,6 +107,23 @@ std::vector<TextLine> PDFViewer::_extract_text_lines(int i) const
     if (!doc)
         return {};
     return doc->text_lines(i, zoom);
+}
+
+void PDFViewer::layout_pages()
+{
+    // Positions are needed at once (which pages are in view, goto_page), not on the next
+    // layout pass: size the column now, as the scroll area would.
+    column->invalidate();
+    const QSize hint = column->sizeHint();
+    const QSize size(std::max(viewport()->width(), hint.width()), std::max(viewport()->height(), hint.height()));
+    container->resize(size);
+    column->setGeometry(QRect(QPoint(0, 0), size));
+    QScrollBar* v = verticalScrollBar();
+    v->setRange(0, std::max(0, size.height() - viewport()->height()));
+    v->setPageStep(viewport()->height());
+    QScrollBar* h = horizontalScrollBar();
+    h->setRange(0, std::max(0, size.width() - viewport()->width()));
+    h->setPageStep(viewport()->width());
 }
 
 std::pair<int, int> PDFViewer::pages_between(int top, int bottom) const
@@ -191,7 +208,6 @@ void PDFViewer::goto_page(int index)
 {
     if (index < 0 || index >= page_labels.size())
         return;
-    column->activate();
     verticalScrollBar()->setValue(page_labels[index]->y());
 }
 

@@ -67,6 +67,7 @@ private:
     void _sync_visible_page_to_sidebar();
     void schedule_visible_render();
     void render_visible();
+    void layout_pages();
     // First and last page index whose widget intersects [top, bottom] in container space.
     std::pair<int, int> pages_between(int top, int bottom) const;
 
