@@ -21,8 +21,16 @@ std::unique_ptr<PdfDocument> PdfDocument::open(const QString& path, const QStrin
         n = pdf_count_pages(ctx, doc);
     });
     d.bounds.resize(n);
-    for (int i = 0; i < n; ++i)
-        d.bounds[i] = page_bounds_fast(ctx, doc, i);
+    // with the page tree mapped, each lookup is direct instead of a walk of the tree
+    guarded(ctx, [&] { pdf_load_page_tree(ctx, doc); });
+    try {
+        for (int i = 0; i < n; ++i)
+            d.bounds[i] = page_bounds_fast(ctx, doc, i);
+    } catch (...) {
+        guarded(ctx, [&] { pdf_drop_page_tree(ctx, doc); });
+        throw;
+    }
+    guarded(ctx, [&] { pdf_drop_page_tree(ctx, doc); });
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "viewer/page_widget.h"
 
+#include <QPainter>
 #include <QPixmap>
 #include <algorithm>
 
@@ -19,17 +20,41 @@ QRect text_label_geometry(double x0, double y0, double x1, double y1)
 }
 
 SelectablePageWidget::SelectablePageWidget(int page_index_, QWidget* parent)
-    : QWidget(parent), page_index(page_index_), bg(new QLabel(this))
+    : QWidget(parent), page_index(page_index_)
 {
+}
+
+void SelectablePageWidget::make_sheet()
+{
+    // Made with the first pixels: a long document has thousands of page widgets, and a
+    // child with its own style sheet on each would cost more than all the pages on screen.
+    if (bg)
+        return;
     setStyleSheet("background: transparent; margin: 12px;");
+    bg = new QLabel(this);
     bg->setAlignment(Qt::AlignCenter);
     bg->setStyleSheet("background:white; border:1px solid #d1d5db;");
+    bg->setGeometry(sheet_);
+    bg->show();
 }
 
 void SelectablePageWidget::place(int width, int height)
 {
-    bg->setGeometry(14, 14, width, height);
+    sheet_ = QRect(14, 14, width, height);
+    if (bg)
+        bg->setGeometry(sheet_);
     setFixedSize(width + 28, height + 28);
+}
+
+void SelectablePageWidget::paintEvent(QPaintEvent*)
+{
+    if (bg && has_pixels_)
+        return;
+    // a page without pixels yet: the same white sheet and border the image will stand on
+    QPainter p(this);
+    p.fillRect(sheet_, Qt::white);
+    p.setPen(QColor("#d1d5db"));
+    p.drawRect(sheet_.adjusted(0, 0, -1, -1));
 }
 
 void SelectablePageWidget::set_placeholder(int width, int height)
@@ -41,8 +66,9 @@ void SelectablePageWidget::set_page(const QImage& image, int width, int height,
                                     const std::vector<TextLine>& text_lines)
 {
     clear_text_layer();
-    bg->setPixmap(QPixmap::fromImage(image)); // our own copy: the caller's buffer may go
     place(width, height);
+    make_sheet();
+    bg->setPixmap(QPixmap::fromImage(image)); // our own copy: the caller's buffer may go
     has_pixels_ = true;
 
     QStringList texts;
@@ -72,7 +98,8 @@ void SelectablePageWidget::set_page(const QImage& image, int width, int height,
 void SelectablePageWidget::release_pixels()
 {
     clear_text_layer();
-    bg->clear();
+    if (bg)
+        bg->clear();
     has_pixels_ = false;
 }
 
@@ -88,5 +115,5 @@ qint64 SelectablePageWidget::pixel_bytes() const
     if (!has_pixels_)
         return 0;
     // a pixmap holds 4 bytes a pixel on every platform we target
-    return qint64(bg->width()) * bg->height() * 4;
+    return qint64(sheet_.width()) * sheet_.height() * 4;
 }

@@ -17,7 +17,7 @@ public:
     explicit SelectablePageWidget(int page_index, QWidget* parent = nullptr);
 
     int page_index;
-    QLabel* bg;
+    QLabel* bg = nullptr; // the page image; made with the first pixels
     QString full_text;
     QList<QLabel*> text_labels;
 
@@ -32,8 +32,16 @@ public:
     bool has_pixels() const { return has_pixels_; }
     qint64 pixel_bytes() const;
 
+    // Where bg stands: (14, 14) and the page's pixel size.
+    QRect sheet_rect() const { return sheet_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void place(int width, int height);
+    void make_sheet();
+    QRect sheet_;
     bool has_pixels_ = false;
 };
 

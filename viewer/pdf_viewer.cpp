@@ -1,4 +1,5 @@
 #include "viewer/pdf_viewer.h"
+#include "viewer/page_column.h"
 #include "viewer/viewer_host.h"
 #include "viewer/zoom_math.h"
 
@@ -13,11 +14,10 @@
 #include <cmath>
 
 PDFViewer::PDFViewer(QWidget* parent)
-    : QScrollArea(parent), zoom(zoom_math::points_to_pixels), container(new QWidget)
+    : QScrollArea(parent), zoom(zoom_math::points_to_pixels), column(new PageColumn)
 {
+    container = column;
     setWidgetResizable(true);
-    column = new QVBoxLayout(container);
-    column->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     setWidget(container);
     setStyleSheet("QScrollArea { background:#e5e7eb; border:0; }");
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
@@ -58,33 +58,50 @@ void PDFViewer::clear_pages()
     for (PageLabel* p : page_labels)
         p->deleteLater();
     page_labels.clear();
-    while (QLayoutItem* item = column->takeAt(0)) {
-        if (QWidget* w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    shown_first_ = 0;
+    shown_last_ = -1;
+    column->set_pages({});
 }
 
 void PDFViewer::render_pages()
 {
     ++generation_;
+    const int n = doc ? doc->page_count() : 0;
+    if (doc && n == page_labels.size()) {
+        // Same number of pages (a zoom step, a fit, a reload after a tool): the widgets are
+        // emptied and resized instead of made anew, which on a long document costs more than
+        // the pages on screen. Pixels, text layer and selection go as with new widgets.
+        QList<SelectablePageWidget*> pages;
+        pages.reserve(n);
+        for (PageLabel* page : page_labels) {
+            page->release_pixels();
+            page->full_text.clear();
+            const QSize size = doc->render_size(page->page_index, zoom);
+            page->set_placeholder(size.width(), size.height());
+            pages.append(page);
+        }
+        pages_stale_ = false;
+        column->set_pages(pages);
+        layout_pages();
+        render_visible();
+        return;
+    }
     clear_pages();
     pages_stale_ = false;
     if (!doc)
         return;
-    const int n = doc->page_count();
     page_labels.reserve(n);
-    container->setUpdatesEnabled(false);
+    QList<SelectablePageWidget*> pages;
+    pages.reserve(n);
     for (int i = 0; i < n; ++i) {
+        // born hidden: render_visible shows the ones near the view
         auto* page = new PageLabel(i, container);
         const QSize size = doc->render_size(i, zoom);
         page->set_placeholder(size.width(), size.height());
         page_labels.append(page);
-        column->addWidget(page);
-        page->show(); // a hidden widget takes no room in the layout
+        pages.append(page);
     }
-    column->addStretch(1);
-    container->setUpdatesEnabled(true);
+    column->set_pages(pages);
     layout_pages();
     render_visible();
 }
@@ -111,13 +128,12 @@ std::vector<TextLine> PDFViewer::_extract_text_lines(int i) const
 
 void PDFViewer::layout_pages()
 {
-    // Positions are needed at once (which pages are in view, goto_page), not on the next
-    // layout pass: size the column now, as the scroll area would.
-    column->invalidate();
-    const QSize hint = column->sizeHint();
-    const QSize size(std::max(viewport()->width(), hint.width()), std::max(viewport()->height(), hint.height()));
+    // Positions and ranges are needed at once (which pages are in view, goto_page), not
+    // after the next layout pass: size the column now, as the scroll area would.
+    const QSize min = column->minimumSize();
+    const QSize size(std::max(viewport()->width(), min.width()), std::max(viewport()->height(), min.height()));
     container->resize(size);
-    column->setGeometry(QRect(QPoint(0, 0), size));
+    column->place_pages();
     QScrollBar* v = verticalScrollBar();
     v->setRange(0, std::max(0, size.height() - viewport()->height()));
     v->setPageStep(viewport()->height());
@@ -167,13 +183,28 @@ void PDFViewer::render_visible()
     const int height = std::max(viewport()->height(), 1);
     // the pages in view first, then one screen ahead and behind
     const auto [vis_first, vis_last] = pages_between(top, top + height);
-    for (int i = vis_first; i <= vis_last; ++i)
+    for (int i = vis_first; i <= vis_last; ++i) {
+        page_labels[i]->show();
         if (!page_labels[i]->has_pixels())
             render_one(i);
+    }
     const auto [near_first, near_last] = pages_between(top - height, top + 2 * height);
-    for (int i = near_first; i <= near_last; ++i)
+    for (int i = near_first; i <= near_last; ++i) {
+        page_labels[i]->show();
         if (!page_labels[i]->has_pixels())
             render_one(i);
+    }
+    for (int i = shown_first_; i <= shown_last_ && i < page_labels.size(); ++i) {
+        if (i >= near_first && i <= near_last)
+            continue;
+        // Hiding the widget that holds the focus would pass it to the next text label, and
+        // the scroll area would scroll to that label: keep the focus in the viewer instead.
+        if (page_labels[i]->isAncestorOf(QApplication::focusWidget()))
+            setFocus(Qt::OtherFocusReason);
+        page_labels[i]->hide();
+    }
+    shown_first_ = near_first;
+    shown_last_ = near_last;
 
     // drop what is far away, then the farthest until within budget
     const auto [keep_first, keep_last] = pages_between(top - 4 * height, top + 5 * height);
@@ -183,6 +214,8 @@ void PDFViewer::render_visible()
         if (!page_labels[i]->has_pixels())
             continue;
         if (i < keep_first || i > keep_last) {
+            if (page_labels[i]->isAncestorOf(QApplication::focusWidget()))
+                setFocus(Qt::OtherFocusReason);
             page_labels[i]->release_pixels();
             continue;
         }

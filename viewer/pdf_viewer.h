@@ -12,7 +12,7 @@
 #include <memory>
 
 class ViewerHost;
-class QVBoxLayout;
+class PageColumn;
 
 class PDFViewer : public QScrollArea {
     Q_OBJECT
@@ -71,7 +71,9 @@ private:
     // First and last page index whose widget intersects [top, bottom] in container space.
     std::pair<int, int> pages_between(int top, int bottom) const;
 
-    QVBoxLayout* column;
+    PageColumn* column;
+    int shown_first_ = 0; // pages shown (near the view); the rest stay hidden
+    int shown_last_ = -1;
     bool visible_render_pending_ = false;
     bool pages_stale_ = false;
     quint64 generation_ = 0; // bumps with every load and every rebuild of the pages

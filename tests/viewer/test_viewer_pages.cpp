@@ -146,6 +146,8 @@ private Q_SLOTS:
         QVERIFY(!held.contains(0));
         QVERIFY(held.size() <= 10);
         QCOMPARE(v.current_visible_page_index(), 150);
+        // the focus was on a text label of page 0, now hidden: the view must not jump
+        QCOMPARE(v.verticalScrollBar()->value(), v.page_labels[150]->y());
 
         v.pixel_budget = 1; // only what is on screen may stay
         v.verticalScrollBar()->setValue(v.verticalScrollBar()->value() + 5);

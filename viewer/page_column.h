@@ -1,0 +1,37 @@
+// The widget inside the viewer's scroll area. It places the page widgets itself, in one
+// centred column with the style's default layout margins and spacing, instead of through a
+// layout: a layout would show, polish and measure every page of a long document, while here
+// pages far from the view stay hidden and cost nothing but their geometry.
+#pragma once
+
+#include <QList>
+#include <QMargins>
+#include <QSize>
+#include <QWidget>
+
+class SelectablePageWidget;
+
+// Top-left corners of a column of boxes, centred in width, top-aligned, in order.
+QList<QPoint> column_positions(const QList<QSize>& sizes, int width, const QMargins& margins, int spacing);
+// The smallest size that holds the column.
+QSize column_extent(const QList<QSize>& sizes, const QMargins& margins, int spacing);
+
+class PageColumn : public QWidget {
+    Q_OBJECT
+public:
+    explicit PageColumn(QWidget* parent = nullptr);
+
+    // Takes the pages (already sized) and places them; the widget's minimum size becomes
+    // the column's extent, so the scroll area's range covers every page.
+    void set_pages(const QList<SelectablePageWidget*>& pages);
+    void place_pages();
+
+    QMargins margins;
+    int spacing;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QList<SelectablePageWidget*> pages_;
+};
