@@ -19,7 +19,7 @@ PACKAGES=(
   # independent readers used by the tests, X server for screenshots
   poppler-utils xvfb xauth
   # fonts and locale, so the interface looks and tests the same everywhere
-  fonts-dejavu-core fonts-urw-base35 fonts-noto-color-emoji fontconfig locales
+  fonts-dejavu-core fonts-urw-base35 fonts-noto-color-emoji fonts-symbola fontconfig locales
 )
 
 SUDO=""
