@@ -1,5 +1,6 @@
 // folivex info FILE: pages, page sizes and encryption of a PDF.
 #include "cli/command_registry.h"
+#include "cli/secret_file.h"
 #include "engine/pdf_document.h"
 
 #include <stdexcept>
@@ -9,14 +10,16 @@ namespace {
 int run_info(const QStringList& in, QTextStream& out, QTextStream&)
 {
     QStringList args = in;
-    const QString password = take_option(args, "--password");
+    // never the password itself on the command line, where other users can read it
+    const QString password_file = take_option(args, "--password-file");
+    const QString password = password_file.isEmpty() ? QString() : secrets::read_first_line(password_file);
     if (args.size() != 1)
         throw std::invalid_argument("serve esattamente un file");
     std::unique_ptr<PdfDocument> doc;
     try {
         doc = PdfDocument::open(args.first(), password);
     } catch (const PasswordRequired&) {
-        throw std::runtime_error("il documento è protetto: indicare la password corretta con --password");
+        throw std::runtime_error("il documento è protetto: indicare la password corretta con --password-file");
     }
     out << "File: " << args.first() << "\n";
     out << "Pagine: " << doc->page_count() << "\n";
@@ -31,5 +34,5 @@ int run_info(const QStringList& in, QTextStream& out, QTextStream&)
 
 } // namespace
 
-FOLIVEX_COMMAND("info", "info FILE [--password PW]",
+FOLIVEX_COMMAND("info", "info FILE [--password-file F]",
                 "numero di pagine, dimensioni delle pagine e cifratura", run_info);

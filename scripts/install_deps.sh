@@ -8,7 +8,7 @@ PACKAGES=(
   build-essential cmake pkg-config git
   # Qt 6
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-image-formats-plugins
-  qt6-translations-l10n libgl-dev libxkbcommon-dev
+  qt6-translations-l10n qt6-qpa-plugins libgl-dev libxkbcommon-dev
   # PDF engine (MuPDF static) and what its static link needs
   libmupdf-dev libmujs-dev libgumbo-dev libopenjp2-7-dev libjbig2dec0-dev libharfbuzz-dev
   libfreetype-dev libjpeg-dev zlib1g-dev libbrotli-dev libpng-dev
