@@ -6,6 +6,7 @@
 #include "support/fixtures.h"
 #include "viewer/pdf_viewer.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -354,6 +355,16 @@ private Q_SLOTS:
         QCOMPARE(w.findChild<QFrame*>("pagesPanel")->width(), 190);
         QCOMPARE(w.tools_scroll->objectName(), QString("toolsScroll"));
         QVERIFY(w.styleSheet().contains("#topbar"));
+    }
+
+    void qt_texts_are_italian()
+    {
+        configure_application(*qobject_cast<QApplication*>(QCoreApplication::instance()));
+        QDialogButtonBox box(QDialogButtonBox::Close | QDialogButtonBox::Cancel);
+        QCOMPARE(box.button(QDialogButtonBox::Close)->text(), QString("Chiudi"));
+        QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QString("Annulla"));
+        QCOMPARE(QCoreApplication::applicationName(), QString("Tarvelo Folivex 4.0"));
+        QCOMPARE(QCoreApplication::organizationName(), QString("Tarvelo srl"));
     }
 
     void text_viewer_reports_missing_file()
