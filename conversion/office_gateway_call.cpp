@@ -97,7 +97,8 @@ GatewayReply post_office_form(const QString& url, const OfficeMultipart& form, c
 
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     result.content_type = reply->rawHeader("Content-Type").toLower();
-    result.body = reply->readAll();
+    if (reply->isOpen())
+        result.body = reply->readAll();
     const QNetworkReply::NetworkError error = reply->error();
     if (aborted_by_user) {
         result.cancel = GatewayReply::Cancel::during_request;
