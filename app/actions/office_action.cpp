@@ -48,6 +48,7 @@ void MainWindow::convert_pdf_to_office(const QString& target)
     progress.setWindowTitle(title);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(0);
+    progress.setMinimumWidth(380);
     progress.show();
     QCoreApplication::processEvents();
 

@@ -2,7 +2,7 @@
 // one HTTP/1.1 request per connection, records it and gives the scripted answer.
 #pragma once
 
-#include "support/test_certificates.h"
+#include "support/tls_certificates.h"
 
 #include <QByteArray>
 #include <QList>

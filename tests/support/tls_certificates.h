@@ -22,7 +22,6 @@ public:
 
     QSslCertificate ca;     // the test CA
     QString ca_file;        // its PEM file
-    QString ca_hash_dir;    // a folder holding it under its OpenSSL subject hash (SSL_CERT_DIR)
     TlsIdentity trusted;    // 127.0.0.1 and localhost, signed by the test CA
     TlsIdentity wrong_host; // only "altro.example", signed by the test CA
     TlsIdentity untrusted;  // 127.0.0.1 and localhost, signed by a CA nobody trusts

@@ -1,4 +1,4 @@
-#include "support/test_certificates.h"
+#include "support/tls_certificates.h"
 #include "support/fixtures.h"
 
 #include <QDir>
@@ -73,10 +73,6 @@ TestCertificates::TestCertificates(const QString& path)
         return;
     ca_file = dir.filePath("test-ca.pem");
     ca = QSslCertificate(file_bytes(ca_file), QSsl::Pem);
-    ca_hash_dir = dir.filePath("ca-dir");
-    QDir().mkpath(ca_hash_dir);
-    int code = 0;
-    const QString hash = run_program("openssl", {"x509", "-noout", "-subject_hash", "-in", ca_file}, &code).trimmed();
-    if (code != 0 || hash.isEmpty() || !QFile::copy(ca_file, QDir(ca_hash_dir).filePath(hash + ".0")))
-        error_ = "cannot hash the test CA";
+    if (ca.isNull())
+        error_ = "cannot load the test CA";
 }
