@@ -78,6 +78,8 @@ GatewayReply post_office_form(const QString& url, const OfficeMultipart& form, c
     });
     QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, progress);
     QObject::connect(&idle, &QTimer::timeout, &loop, [&] {
+        if (!reply->isRunning())
+            return;
         timed_out = true;
         reply->abort();
     });

@@ -126,6 +126,8 @@ private Q_SLOTS:
         QTest::newRow("status with only error")
             << 403 << QByteArray("application/json") << QByteArray("{\"error\":\"licenza scaduta\"}")
             << "Errore server Tarvelo 403: licenza scaduta";
+        QTest::newRow("unauthorized") << 401 << QByteArray("text/plain") << QByteArray("chiave API mancante")
+                                      << "Errore server Tarvelo 401: chiave API mancante";
         QTest::newRow("status with array") << 422 << QByteArray("application/json")
                                            << QByteArray("[\"pagina 3\"]") << "Errore server Tarvelo 422: [\"pagina 3\"]";
         QTest::newRow("status with long text") << 502 << QByteArray("text/plain") << long_text
@@ -228,6 +230,18 @@ private Q_SLOTS:
         QCOMPARE(convert(pdf, "word", out), expected);
         QCOMPARE(server.requests.size(), size_t(silent ? 0 : 1));
         QVERIFY(!QFileInfo::exists(out));
+    }
+
+    void hang_up_after_the_request()
+    {
+        TlsTestServer server(certs->trusted);
+        server.answer.hang_up = true;
+        configure(server.url());
+        const QString message = convert(pdf, "word", path("chiuso.docx"));
+        QVERIFY2(message.startsWith("Risposta del server Tarvelo interrotta: "), qPrintable(message));
+        QVERIFY(!server.requests.empty());
+        QVERIFY(!QFileInfo::exists(path("chiuso.docx")));
+        qInfo("%s (%d requests)", qPrintable(message), int(server.requests.size()));
     }
 
     void cancel_stops_a_running_request()

@@ -78,6 +78,10 @@ void TlsTestServer::read_from(QSslSocket* socket)
         on_request(requests.back());
     if (answer.never)
         return;
+    if (answer.hang_up) {
+        socket->disconnectFromHost();
+        return;
+    }
     QByteArray out = "HTTP/1.1 " + QByteArray::number(answer.status) + " " + answer.reason + "\r\n";
     if (!answer.content_type.isEmpty())
         out += "Content-Type: " + answer.content_type + "\r\n";

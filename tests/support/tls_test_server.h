@@ -17,6 +17,7 @@ struct TestAnswer {
     QByteArray content_type; // no Content-Type header when empty
     QByteArray body;
     bool never = false;      // read the request, then keep the connection open without answering
+    bool hang_up = false;    // read the request, then close the connection without answering
 };
 
 struct ReceivedRequest {
