@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 ./scripts/install_deps.sh
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-peers=(mupdf-tools pdfgrep img2pdf time)
+peers=(mupdf-tools pdfgrep img2pdf time curl)
 missing=()
 for p in "${peers[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
