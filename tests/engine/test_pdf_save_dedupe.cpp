@@ -121,12 +121,12 @@ void save_with_engine(const QString& in, const QString& out, const QString& pass
 
 // The writer's level 4 applied again to its own output until nothing changes: it compares
 // references by number, so a parent pair whose children it merged stays apart on one pass.
-QString mupdf_level4_settled(const QString& in, const QString& dir)
+QString mupdf_level4_settled(const QString& in)
 {
     QString current = in;
     int objects = -1;
     for (int pass = 0; pass < 8; ++pass) {
-        const QString next = dir + QString("/mupdf_pass%1.pdf").arg(pass);
+        const QString next = in + QString(".mupdf_pass%1.pdf").arg(pass);
         save_with_mupdf(current, next, 4);
         const int now = inspect(next).objects;
         current = next;
@@ -169,6 +169,10 @@ private Q_SLOTS:
     {
         make_duplicates_pdf(path("doppi.pdf"));
         save_with_mupdf(path("doppi.pdf"), path("mupdf4.pdf"), 4);
+        // the same objects packed in object streams behind a cross-reference stream
+        int code = -1;
+        run_program("qpdf", {"--object-streams=generate", path("doppi.pdf"), path("doppi_objstm.pdf")}, &code);
+        QCOMPARE(code, 0);
         // an encrypted copy that keeps every duplicate: each object has its own key, so
         // identical streams differ on disk and only compare equal once decrypted
         {
@@ -188,10 +192,20 @@ private Q_SLOTS:
         }
     }
 
+    void merges_each_duplicate_once_and_keeps_pages_apart_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::newRow("tabella classica") << "doppi.pdf";
+        QTest::newRow("flussi di oggetti") << "doppi_objstm.pdf";
+    }
+
     void merges_each_duplicate_once_and_keeps_pages_apart()
     {
-        save_with_engine(path("doppi.pdf"), path("nostro.pdf"));
-        const Saved s = inspect(path("nostro.pdf"));
+        QFETCH(QString, input);
+        const QString in = path(input);
+        const QString out = in + ".nostro.pdf";
+        save_with_engine(in, out);
+        const Saved s = inspect(out);
         QCOMPARE(int(s.pages.size()), 5);
         const auto& p = s.pages;
         QCOMPARE(p[1].font, p[0].font);
@@ -202,13 +216,14 @@ private Q_SLOTS:
         QVERIFY(p[2].resources != p[0].resources);
         QCOMPARE(p[4].contents, p[3].contents);
         QVERIFY(p[4].page != p[3].page); // identical page dictionaries, still two pages
-        QCOMPARE(qpdf_check(path("nostro.pdf")), 0);
+        QCOMPARE(qpdf_check(out), 0);
 
         // The writer's single pass misses the resources that only become identical after
         // their fonts and images merge; run to a standstill it also merges pages 4 and 5
         // into one page listed twice in /Kids. Apart from those pages we end where it does.
-        const Saved once = inspect(path("mupdf4.pdf"));
-        const Saved settled = inspect(mupdf_level4_settled(path("doppi.pdf"), dir.path()));
+        save_with_mupdf(in, in + ".mupdf4.pdf", 4);
+        const Saved once = inspect(in + ".mupdf4.pdf");
+        const Saved settled = inspect(mupdf_level4_settled(in));
         std::set<int> settled_pages;
         for (const PageRefs& r : settled.pages)
             settled_pages.insert(r.page);
@@ -216,7 +231,7 @@ private Q_SLOTS:
               once.objects, settled.objects, int(settled_pages.size()));
         QCOMPARE(s.objects, settled.objects + (5 - int(settled_pages.size())));
         QVERIFY(s.objects < once.objects);
-        expect_same_rendering(path("mupdf4.pdf"), path("nostro.pdf"));
+        expect_same_rendering(path("mupdf4.pdf"), out);
     }
 
     void encrypted_input_is_merged_and_saved_as_asked_data()
