@@ -137,6 +137,14 @@ QString mupdf_level4_settled(const QString& in)
     return current;
 }
 
+int distinct_pages(const Saved& s)
+{
+    std::set<int> nums;
+    for (const PageRefs& r : s.pages)
+        nums.insert(r.page);
+    return int(nums.size());
+}
+
 void expect_same_rendering(const QString& a, const QString& b, const QString& password_b = {})
 {
     auto da = PdfDocument::open(a);
@@ -173,6 +181,9 @@ private Q_SLOTS:
         int code = -1;
         run_program("qpdf", {"--object-streams=generate", path("doppi.pdf"), path("doppi_objstm.pdf")}, &code);
         QCOMPARE(code, 0);
+        run_program("qpdf", {"--empty", "--pages", path("doppi.pdf"), path("doppi.pdf"), "--",
+                             path("doppi_due_volte.pdf")}, &code);
+        QCOMPARE(code, 0);
         // an encrypted copy that keeps every duplicate: each object has its own key, so
         // identical streams differ on disk and only compare equal once decrypted
         {
@@ -194,44 +205,59 @@ private Q_SLOTS:
 
     void merges_each_duplicate_once_and_keeps_pages_apart_data()
     {
+        // cascade: whether some objects only become identical after their children merge
         QTest::addColumn<QString>("input");
-        QTest::newRow("tabella classica") << "doppi.pdf";
-        QTest::newRow("flussi di oggetti") << "doppi_objstm.pdf";
+        QTest::addColumn<bool>("cascade");
+        QTest::newRow("tabella classica") << "doppi.pdf" << true;
+        QTest::newRow("flussi di oggetti") << "doppi_objstm.pdf" << true;
+        // the same five pages twice, the copies sharing every object but their page
+        // dictionary, where qpdf writes the resources directly
+        QTest::newRow("unito con se stesso") << "doppi_due_volte.pdf" << false;
     }
 
     void merges_each_duplicate_once_and_keeps_pages_apart()
     {
         QFETCH(QString, input);
+        QFETCH(bool, cascade);
         const QString in = path(input);
         const QString out = in + ".nostro.pdf";
         save_with_engine(in, out);
         const Saved s = inspect(out);
-        QCOMPARE(int(s.pages.size()), 5);
+        const int n = int(s.pages.size());
+        QCOMPARE(n % 5, 0);
+        QVERIFY(n > 0);
         const auto& p = s.pages;
-        QCOMPARE(p[1].font, p[0].font);
-        QCOMPARE(p[2].font, p[0].font);
-        QCOMPARE(p[1].image, p[0].image);
-        QVERIFY(p[2].image != p[0].image); // one byte differs
-        QCOMPARE(p[1].resources, p[0].resources); // identical once fonts and images merged
-        QVERIFY(p[2].resources != p[0].resources);
-        QCOMPARE(p[4].contents, p[3].contents);
-        QVERIFY(p[4].page != p[3].page); // identical page dictionaries, still two pages
+        for (int base = 0; base < n; base += 5) {
+            QCOMPARE(p[base].font, p[0].font);
+            QCOMPARE(p[base + 1].font, p[0].font);
+            QCOMPARE(p[base + 2].font, p[0].font);
+            QCOMPARE(p[base + 1].image, p[0].image);
+            QVERIFY(p[base + 2].image != p[0].image); // one byte differs
+            QCOMPARE(p[base + 2].image, p[2].image);
+            if (p[0].resources != 0) { // qpdf's page copy makes them direct
+                QCOMPARE(p[base + 1].resources, p[0].resources); // identical once fonts and images merged
+                QVERIFY(p[base + 2].resources != p[0].resources);
+            }
+            QCOMPARE(p[base + 4].contents, p[3].contents);
+        }
+        QCOMPARE(distinct_pages(s), n); // identical page dictionaries are still separate pages
         QCOMPARE(qpdf_check(out), 0);
 
         // The writer's single pass misses the resources that only become identical after
-        // their fonts and images merge; run to a standstill it also merges pages 4 and 5
-        // into one page listed twice in /Kids. Apart from those pages we end where it does.
+        // their fonts and images merge; run to a standstill it also folds identical pages
+        // into one page object listed several times in /Kids. Apart from the page objects we
+        // end exactly where it does.
         save_with_mupdf(in, in + ".mupdf4.pdf", 4);
         const Saved once = inspect(in + ".mupdf4.pdf");
         const Saved settled = inspect(mupdf_level4_settled(in));
-        std::set<int> settled_pages;
-        for (const PageRefs& r : settled.pages)
-            settled_pages.insert(r.page);
-        qInfo("objects: ours %d, writer's level 4 %d, level 4 settled %d (%d distinct pages)", s.objects,
-              once.objects, settled.objects, int(settled_pages.size()));
-        QCOMPARE(s.objects, settled.objects + (5 - int(settled_pages.size())));
-        QVERIFY(s.objects < once.objects);
-        expect_same_rendering(path("mupdf4.pdf"), out);
+        qInfo("objects: ours %d (%d pages), writer's level 4 %d (%d), level 4 settled %d (%d)", s.objects, n,
+              once.objects, distinct_pages(once), settled.objects, distinct_pages(settled));
+        QCOMPARE(s.objects - n, settled.objects - distinct_pages(settled));
+        if (cascade)
+            QVERIFY(s.objects - n < once.objects - distinct_pages(once));
+        else
+            QCOMPARE(s.objects - n, once.objects - distinct_pages(once));
+        expect_same_rendering(in + ".mupdf4.pdf", out);
     }
 
     void encrypted_input_is_merged_and_saved_as_asked_data()
