@@ -1,7 +1,9 @@
 // Driver for bench/run_fast_save.sh.
 //   bench_fast_save generate OUT PAGES   writes a long document full of duplicates
 //   bench_fast_save save IN OUT          opens IN and saves it with the engine's save
+//   bench_fast_save dedupe IN            only the duplicate merge: what it found, how long
 #include "engine/mupdf_support.h"
+#include "engine/pdf_dedupe.h"
 #include "engine/pdf_save.h"
 #include "support/raw_pdf.h"
 
@@ -90,6 +92,17 @@ void save(const QString& in, const QString& out)
     std::printf("engine save: %lld ms\n", static_cast<long long>(clock.elapsed()));
 }
 
+void dedupe(const QString& in)
+{
+    engine::Context ctx;
+    engine::PdfDocPtr doc = engine::open_pdf(ctx, in);
+    QElapsedTimer clock;
+    clock.start();
+    const engine::DedupeResult r = engine::merge_duplicate_objects(ctx, doc.get());
+    std::printf("duplicate merge: %d objects examined, %d merged, %d rounds, %lld ms\n", r.objects, r.merged,
+                r.rounds, static_cast<long long>(clock.elapsed()));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -104,7 +117,11 @@ int main(int argc, char** argv)
             save(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
             return 0;
         }
-        std::fprintf(stderr, "usage: bench_fast_save generate OUT PAGES | save IN OUT\n");
+        if (mode == "dedupe" && argc == 3) {
+            dedupe(QString::fromLocal8Bit(argv[2]));
+            return 0;
+        }
+        std::fprintf(stderr, "usage: bench_fast_save generate OUT PAGES | save IN OUT | dedupe IN\n");
         return 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_fast_save: %s\n", e.what());

@@ -260,6 +260,43 @@ private Q_SLOTS:
         expect_same_rendering(in + ".mupdf4.pdf", out);
     }
 
+    void edits_in_memory_are_merged_too()
+    {
+        // what a tool does before it saves: a stream rewritten in memory (the near-duplicate
+        // image given the common pixels) and a new object (another copy of the font, which
+        // page 3 then also lists, so its resources stay apart from those of page 1)
+        const QString out = path("modificato.pdf");
+        {
+            engine::Context ctx;
+            engine::PdfDocPtr doc = engine::open_pdf(ctx, path("doppi.pdf"));
+            engine::guarded(ctx, [&] {
+                pdf_obj* page1 = pdf_lookup_page_obj(ctx, doc.get(), 0);
+                pdf_obj* page3 = pdf_lookup_page_obj(ctx, doc.get(), 2);
+                fz_buffer* pixels = pdf_load_stream(ctx, pdf_dict_getp(ctx, page1, "Resources/XObject/Im1"));
+                pdf_update_stream(ctx, doc.get(), pdf_dict_getp(ctx, page3, "Resources/XObject/Im1"), pixels, 0);
+                fz_drop_buffer(ctx, pixels);
+                pdf_obj* font = pdf_add_object_drop(
+                    ctx, doc.get(),
+                    pdf_deep_copy_obj(ctx, pdf_resolve_indirect(ctx, pdf_dict_getp(ctx, page1, "Resources/Font/F1"))));
+                pdf_dict_puts_drop(ctx, pdf_dict_getp(ctx, page3, "Resources/Font"), "F2", font);
+            });
+            engine::save_document(ctx, doc.get(), out);
+        }
+        const Saved s = inspect(out);
+        QCOMPARE(s.pages[2].image, s.pages[0].image);
+        QCOMPARE(qpdf_check(out), 0);
+        {
+            engine::Context ctx;
+            engine::PdfDocPtr doc = engine::open_pdf(ctx, out);
+            int f2 = 0;
+            engine::guarded(ctx, [&] {
+                pdf_obj* page3 = pdf_lookup_page_obj(ctx, doc.get(), 2);
+                f2 = pdf_to_num(ctx, pdf_dict_getp(ctx, page3, "Resources/Font/F2"));
+            });
+            QCOMPARE(f2, s.pages[0].font);
+        }
+    }
+
     void encrypted_input_is_merged_and_saved_as_asked_data()
     {
         QTest::addColumn<bool>("encrypt");
