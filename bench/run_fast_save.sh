@@ -36,6 +36,7 @@ read -r _ gggg_size < "$work/mutool -gggg -z.result"
 awk -v a="$our_secs" -v b="$gg_secs" 'BEGIN { printf "time  ours / -gg    = %.2f (target <= 2)\n", (b > 0 ? a / b : 0) }'
 awk -v a="$our_size" -v b="$gggg_size" 'BEGIN { printf "size  ours / -gggg  = %.4f (target <= 1.01)\n", a / b }'
 
+"$BENCH_BIN/bench_fast_save" dedupe "$in"
 check=0
 qpdf --check "$work/ours.pdf" >/dev/null 2>&1 || check=$?
 echo "qpdf --check on our output: exit $check; pages: $(qpdf --show-npages "$work/ours.pdf") of $pages"
