@@ -1,5 +1,6 @@
 #include "engine/pdf_save.h"
 #include "engine/atomic_file.h"
+#include "engine/pdf_dedupe.h"
 
 #include <cstring>
 
@@ -8,7 +9,10 @@ namespace engine {
 void save_document(fz_context* ctx, pdf_document* doc, const QString& path, const SaveSettings& settings)
 {
     pdf_write_options opts = pdf_default_write_options;
-    opts.do_garbage = 4;
+    // Duplicates are merged here in linear time; the writer's own levels 3 and 4 compare
+    // every object with every other and take minutes on long documents. Level 2 then drops
+    // what nothing refers to any more and compacts the cross-reference table.
+    opts.do_garbage = 2;
     opts.do_compress = 1;
     opts.do_compress_images = 1;
     opts.do_compress_fonts = 1;
@@ -24,6 +28,7 @@ void save_document(fz_context* ctx, pdf_document* doc, const QString& path, cons
         std::memcpy(opts.upwd_utf8, upw.constData(), upw.size() + 1);
         std::memcpy(opts.opwd_utf8, opw.constData(), opw.size() + 1);
     }
+    merge_duplicate_objects(ctx, doc);
     AtomicTarget target(path);
     const QByteArray tmp = native_path(target.temp_path());
     const char* ctmp = tmp.constData();
