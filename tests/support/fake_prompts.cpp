@@ -1,5 +1,15 @@
 #include "support/fake_prompts.h"
 
+std::optional<QString> FakePrompts::next_text()
+{
+    const bool cancelled = !texts.front().has_value();
+    const QString value = cancelled ? QString() : *texts.front();
+    texts.pop_front();
+    if (cancelled)
+        return std::nullopt;
+    return value;
+}
+
 const ShownPrompt* FakePrompts::last(const QString& kind) const
 {
     for (auto it = shown.rbegin(); it != shown.rend(); ++it)
@@ -52,9 +62,7 @@ std::optional<QString> FakePrompts::get_text(QWidget*, const QString& title, con
         unexpected << "get_text: " + title;
         return std::nullopt;
     }
-    auto a = texts.front();
-    texts.pop_front();
-    return a;
+    return next_text();
 }
 
 std::optional<QString> FakePrompts::get_item(QWidget*, const QString& title, const QString& label,
@@ -65,9 +73,7 @@ std::optional<QString> FakePrompts::get_item(QWidget*, const QString& title, con
         unexpected << "get_item: " + title;
         return std::nullopt;
     }
-    auto a = texts.front();
-    texts.pop_front();
-    return a;
+    return next_text();
 }
 
 std::optional<int> FakePrompts::get_int(QWidget*, const QString& title, const QString& label, int, int, int, int)

@@ -55,5 +55,10 @@ public:
 
     // What the last save_file proposed, and the last get_text's echo mode.
     QString last_suggested;
+
+private:
+    std::optional<QString> next_text();
+
+public:
     bool last_text_was_password = false;
 };

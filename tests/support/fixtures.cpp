@@ -78,7 +78,7 @@ void make_pdf(const QString& path, const std::vector<FixturePage>& pages, const 
         }
         streams.push_back(s);
     }
-    bool failed = false;
+    volatile bool failed = false;
     fz_try(ctx) {
         doc = pdf_create_document(ctx);
         helv = fz_new_base14_font(ctx, "Helvetica");
