@@ -39,7 +39,8 @@ void insert_image_over_page(const QString& source, int page_index, const QString
         needs = pdf_needs_password(ctx, d);
         count = pdf_count_pages(ctx, d);
     });
-    if (needs && count <= 0)
+    // opened without its password: nothing may be written from it
+    if (needs)
         throw EngineError("il documento richiede una password di apertura");
     if (page_index < 0 || page_index >= count)
         throw EngineError("pagina inesistente: " + std::to_string(page_index + 1));
