@@ -2,6 +2,7 @@
 # Stamping one page of a long document: folivex stamp against qpdf --overlay of a ready-made
 # one-page stamp (what a user would script otherwise). Times in seconds, peak RSS in KB.
 set -euo pipefail
+export LC_ALL=C # printf and awk numbers with a decimal point
 : "${BENCH_BIN:?}" "${FOLIVEX:?}" "${BENCH_WORK:?}"
 cd "$BENCH_WORK"
 
@@ -11,7 +12,7 @@ measure() { # label command...: prints "label seconds rss"
   start=$(date +%s.%N)
   /usr/bin/time -f %M -o rss.txt "$@" >/dev/null 2>err.txt || { cat err.txt; return 1; }
   end=$(date +%s.%N)
-  echo "$label $(echo "$end - $start" | bc) $(cat rss.txt)"
+  echo "$label $(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }') $(cat rss.txt)"
 }
 
 for pages in 200 1000; do
@@ -26,5 +27,5 @@ for pages in 200 1000; do
   read -r _ t_ours rss_ours <<<"$ours"
   read -r _ t_peer rss_peer <<<"$peer"
   printf '%5d pages: folivex %.3f s %d KB | qpdf --overlay %.3f s %d KB | time ratio %.2f\n' \
-    "$pages" "$t_ours" "$rss_ours" "$t_peer" "$rss_peer" "$(echo "$t_ours / $t_peer" | bc -l)"
+    "$pages" "$t_ours" "$rss_ours" "$t_peer" "$rss_peer" "$(awk -v a="$t_ours" -v b="$t_peer" 'BEGIN { print a / b }')"
 done
