@@ -1,0 +1,42 @@
+#include "stamp/stamp_job.h"
+#include "engine/pdf_document.h"
+#include "engine/stamp_image_writer.h"
+#include "stamp/stamp_geometry.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <stdexcept>
+
+void write_stamp_into_pdf(const QString& source, int page_index, const QString& png, const QRectF& rect,
+                          const QString& target)
+{
+    insert_image_over_page(source, page_index, png, rect, target);
+}
+
+QRectF run_stamp_job(const StampJob& job)
+{
+    double scale = 1;
+    {
+        std::unique_ptr<PdfDocument> doc;
+        try {
+            doc = PdfDocument::open(job.source);
+        } catch (const PasswordRequired&) {
+            throw EngineError("il documento richiede una password di apertura");
+        }
+        scale = stamp_preview_scale(doc->page_size(job.page_index).width());
+    }
+    const QImage base = paint_stamp(job.design);
+    const QImage shown = shown_stamp_image(base, stamp_display_width(job.design.width_mm, scale), job.angle);
+    QRectF rect = stamp_page_rect(QPoint(STAMP_START_POSITION, STAMP_START_POSITION), shown.size(), scale);
+    if (job.top_left)
+        rect.moveTopLeft(*job.top_left);
+
+    QTemporaryDir dir; // owner-only, removed with the image once written
+    if (!dir.isValid())
+        throw std::runtime_error(dir.errorString().toStdString());
+    const QString png = QDir(dir.path()).filePath("timbro.png");
+    if (!rotated_stamp_image(base, job.angle).save(png, "PNG"))
+        throw std::runtime_error("Impossibile salvare l'immagine temporanea del timbro");
+    write_stamp_into_pdf(job.source, job.page_index, png, rect, job.target);
+    return rect;
+}
