@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <cmath>
 
 double signature_preview_scale(double page_width)
 {
@@ -21,6 +22,19 @@ QPixmap scaled_signature(const QPixmap& original, int width_px)
     if (original.isNull())
         return QPixmap();
     return original.scaledToWidth(std::max(30, width_px), Qt::SmoothTransformation);
+}
+
+QPoint signature_start_pixels(QPointF start, double scale, QSize image_px, QSize page_px, int inset)
+{
+    const QSize frame = image_px + QSize(2 * inset, 2 * inset);
+    const int fx = std::max(0, std::min(int(std::lround(start.x() * scale)) - inset, page_px.width() - frame.width()));
+    const int fy = std::max(0, std::min(int(std::lround(start.y() * scale)) - inset, page_px.height() - frame.height()));
+    return QPoint(fx + inset, fy + inset);
+}
+
+double signature_point(int pixels, double scale, double start)
+{
+    return pixels == std::lround(start * scale) ? start : pixels / scale;
 }
 
 int signature_page_index(int page_number, int page_count)

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QPixmap>
+#include <QPoint>
+#include <QPointF>
 #include <QSize>
 #include <QString>
 
@@ -19,6 +21,20 @@ double signature_height(double width, QSize source);
 
 // original scaled to width_px (at least 30) with its proportions kept; null stays null.
 QPixmap scaled_signature(const QPixmap& original, int width_px);
+
+// Border plus padding of the preview's signature frame: the image starts this far inside.
+inline constexpr int SIGNATURE_FRAME_INSET = 5;
+
+// Where the preview puts the signature image's corner, in preview pixels, when it should
+// start at start (points from the page's top-left corner): the frame (image_px plus the
+// inset on every side) is held inside a page picture of page_px, as dragging holds it.
+QPoint signature_start_pixels(QPointF start, double scale, QSize image_px, QSize page_px,
+                              int inset = SIGNATURE_FRAME_INSET);
+
+// The page coordinate (points) of a preview coordinate (pixels): start itself when the
+// preview put the signature where start asked (a signature left in place is written exactly
+// there), else pixels / scale.
+double signature_point(int pixels, double scale, double start);
 
 // The zero-based page a 1-based page number points at, held inside the document.
 int signature_page_index(int page_number, int page_count);

@@ -18,7 +18,7 @@ SignaturePlacementDialog::SignaturePlacementDialog(const QString& pdf_path, int 
                                                    double initial_width, QWidget* parent,
                                                    QPointF initial_position)
     : QDialog(parent), pdf_x(initial_position.x()), pdf_y(initial_position.y()), pdf_w(initial_width),
-      text(text_), image_path(image_path_)
+      text(text_), image_path(image_path_), start_(initial_position)
 {
     // the preview's own document, closed as soon as the page is drawn
     QImage page_image;
@@ -63,9 +63,9 @@ SignaturePlacementDialog::SignaturePlacementDialog(const QString& pdf_path, int 
     // the image (inside border and padding) starts at the chosen distances
     sig->ensurePolished();
     const QPoint inset = sig->contentsRect().topLeft();
-    const QPoint wanted(qRound(initial_position.x() * scale) - inset.x(),
-                        qRound(initial_position.y() * scale) - inset.y());
-    sig->move(clamp_inside(wanted, sig->size(), overlay->size()));
+    const QPoint image_at = signature_start_pixels(initial_position, scale, sig->size() - QSize(2 * inset.x(), 2 * inset.y()),
+                                                   overlay->size(), inset.x());
+    sig->move(image_at - inset);
 
     auto* holder = new QWidget;
     auto* holder_layout = new QVBoxLayout(holder);
@@ -95,8 +95,8 @@ void SignaturePlacementDialog::accept()
 {
     // the corner of the image as seen, not the frame's outer corner
     const QPoint corner = sig->image_position();
-    pdf_x = corner.x() / scale;
-    pdf_y = corner.y() / scale;
+    pdf_x = signature_point(corner.x(), scale, start_.x());
+    pdf_y = signature_point(corner.y(), scale, start_.y());
     pdf_w = double(size_slider->value());
     pdf_h = signature_height(pdf_w, sig->original_pixmap.size());
     QDialog::accept();

@@ -43,4 +43,5 @@ public:
 
 private:
     double page_width_ = 0;
+    QPointF start_;
 };
