@@ -230,11 +230,6 @@ private Q_SLOTS:
             if (near)
                 ++matched;
         }
-        if (qEnvironmentVariableIsSet("SIGN_DUMP")) {
-            seen.preview.save(QString("/tmp/sigwork/preview_%1.png").arg(QString(QTest::currentDataTag()).replace(QRegularExpression("[^a-zA-Z0-9]"), "_")));
-            written.save(QString("/tmp/sigwork/written_%1.png").arg(QString(QTest::currentDataTag()).replace(QRegularExpression("[^a-zA-Z0-9]"), "_")));
-            qDebug() << seen.image_rect;
-        }
         QVERIFY2(solid > 150 && matched > solid * 0.98, qPrintable(QString("%1/%2").arg(matched).arg(solid)));
         const QRect a = bounds(shown);
         const QRect b = bounds(ink(written, area));
