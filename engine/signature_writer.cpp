@@ -19,7 +19,15 @@ SignatureWriter::~SignatureWriter() = default;
 std::unique_ptr<SignatureWriter> SignatureWriter::open(const QString& path)
 {
     std::unique_ptr<SignatureWriter> writer(new SignatureWriter);
-    writer->d->doc = open_pdf(writer->d->ctx, path);
+    fz_context* ctx = writer->d->ctx;
+    writer->d->doc = open_pdf(ctx, path);
+    pdf_document* doc = writer->d->doc.get();
+    // Some protected files let the page tree be read without the password; their content
+    // would then be saved undecrypted, so refuse them here. An empty user password is no lock.
+    int locked = 0;
+    guarded(ctx, [&] { locked = pdf_needs_password(ctx, doc) && !pdf_authenticate_password(ctx, doc, ""); });
+    if (locked)
+        throw EngineError("documento protetto da password: impossibile leggerlo senza la password di apertura");
     return writer;
 }
 

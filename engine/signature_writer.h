@@ -11,11 +11,11 @@
 
 class SignatureWriter {
 public:
-    // Opens path without a password (a protected file then has no pages to load).
+    // Opens path without a password; a file that needs one is refused (EngineError).
     static std::unique_ptr<SignatureWriter> open(const QString& path);
     ~SignatureWriter();
 
-    // Pages the engine can reach (0 for a protected file opened without its password).
+    // Pages the engine can reach.
     int page_count() const;
     // Loads page index (zero-based); later insertions go there.
     void load_page(int index);

@@ -15,7 +15,7 @@ class PageSigner {
 public:
     // Opens pdf_path without a password and loads the page page_number (1-based) points at,
     // held inside the document. Throws EngineError when the engine cannot open the file or
-    // load the page (a protected file opened without its password has no page to load).
+    // load the page, or the file needs an opening password.
     PageSigner(const QString& pdf_path, int page_number);
     ~PageSigner();
 

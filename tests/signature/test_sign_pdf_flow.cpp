@@ -328,8 +328,8 @@ private Q_SLOTS:
             QCOMPARE(p.count("dialog"), 1);
             QCOMPARE(p.last()->kind, QString("critical"));
             QCOMPARE(p.last()->title, QString("Errore firma"));
-            QVERIFY2(p.last()->text.startsWith("Errore firma\n\nDettagli: ") && p.last()->text.size() > 25,
-                     qPrintable(p.last()->text));
+            QCOMPARE(p.last()->text, QString("Errore firma\n\nDettagli: documento protetto da password: "
+                                             "impossibile leggerlo senza la password di apertura"));
             expect_unchanged(w, before);
         }
         {

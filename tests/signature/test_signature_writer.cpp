@@ -117,6 +117,27 @@ private Q_SLOTS:
         }
         QVERIFY_THROWS_EXCEPTION(EngineError, PageSigner(path("non-esiste.pdf"), 1));
     }
+
+    void protected_files_are_refused_without_their_password()
+    {
+        // qpdf's AES-256 leaves the page tree readable without the password: the page would
+        // load and the undecrypted content be saved as if it were plain
+        int code = -1;
+        run_program("qpdf", {"--encrypt", "segreta", "padrone", "256", "--", path("messy.pdf"), path("chiuso.pdf")}, &code);
+        QCOMPARE(code, 0);
+        // an owner password alone locks nothing
+        run_program("qpdf", {"--encrypt", "", "padrone", "256", "--", path("messy.pdf"), path("aperto.pdf")}, &code);
+        QCOMPARE(code, 0);
+        try {
+            PageSigner signer(path("chiuso.pdf"), 1);
+            QFAIL("a protected file was opened without its password");
+        } catch (const EngineError& e) {
+            QCOMPARE(QString(e.what()), QString("documento protetto da password: impossibile leggerlo senza la password di apertura"));
+        }
+        PageSigner(path("aperto.pdf"), 1).sign(path("bar.png"), QRectF(100, 200, 150, 50), path("aperto_firmato.pdf"));
+        QCOMPARE(black_box(PdfDocument::open(path("aperto_firmato.pdf"))->render(0, 1.0).convertToFormat(QImage::Format_RGB32)).topLeft(),
+                 QPoint(100, 200));
+    }
 };
 
 QTEST_MAIN(SignatureWriterTest)
