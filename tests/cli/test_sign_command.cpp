@@ -12,9 +12,14 @@ class SignCommand : public QObject {
     QString path(const QString& n) const { return dir.filePath(n); }
     static QString folivex() { return qEnvironmentVariable("FOLIVEX_BIN_DIR") + "/folivex"; }
 
+    // signature PNGs this test leaves in the system's temporary folder
+    QStringList pngs_before;
+    static QStringList signature_pngs() { return QDir::temp().entryList({"*_firma_tarvelo.png"}, QDir::Files); }
+
 private Q_SLOTS:
     void initTestCase()
     {
+        pngs_before = signature_pngs();
         FixturePage turned = letter({"Testo"});
         turned.rotate = 90;
         make_pdf(path("doc.pdf"), {a4({"Prima pagina"}), turned});
@@ -103,6 +108,13 @@ private Q_SLOTS:
             QVERIFY(!QFileInfo::exists(path("o.pdf")));
         }
         QCOMPARE(sha256_of(path("doc.pdf")), before);
+    }
+
+    void cleanupTestCase()
+    {
+        for (const QString& name : signature_pngs())
+            if (!pngs_before.contains(name))
+                QFile::remove(QDir::temp().filePath(name));
     }
 };
 

@@ -127,9 +127,14 @@ class SignPdfFlow : public QObject {
         QVERIFY(!w.work.dirty);
     }
 
+    // signature PNGs this test leaves in the system's temporary folder
+    QStringList pngs_before;
+    static QStringList signature_pngs() { return QDir::temp().entryList({"*_firma_tarvelo.png"}, QDir::Files); }
+
 private Q_SLOTS:
     void initTestCase()
     {
+        pngs_before = signature_pngs();
         FixturePage plain = a4();
         plain.width = 595;
         plain.height = 842;
@@ -353,6 +358,13 @@ private Q_SLOTS:
             expect_unchanged(w, before);
             QCOMPARE(QDir(w.work.temp_dir_path()).entryList(QDir::Files), files_before);
         }
+    }
+
+    void cleanupTestCase()
+    {
+        for (const QString& name : signature_pngs())
+            if (!pngs_before.contains(name))
+                QFile::remove(QDir::temp().filePath(name));
     }
 };
 
