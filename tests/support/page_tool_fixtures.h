@@ -1,0 +1,22 @@
+// Independent readings of a PDF for the page-tool tests: poppler's word boxes, page
+// rotations and renderings.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <vector>
+
+struct WordBox {
+    int page = 0; // zero-based
+    QString text;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0; // points, top-left origin of the displayed page
+};
+
+// Every word pdftotext -bbox finds, in reading order.
+std::vector<WordBox> poppler_words(const QString& pdf);
+
+// Each page's rotation as pdfinfo reports it.
+std::vector<int> poppler_rotations(const QString& pdf);
+
+// One page (zero-based) rendered by pdftoppm at dpi; a null image when it failed.
+QImage poppler_render(const QString& pdf, int page, int dpi);
