@@ -31,18 +31,26 @@ RotationResult rotate_pages(const QString& input, const QString& output, int ang
     guarded(ctx, [&] { result.page_count = pdf_count_pages(ctx, d); });
     const std::vector<int> chosen = select(result.page_count);
 
-    {
-        PageMap map(ctx, d);
-        for (int index : chosen) {
-            if (index < 0 || index >= result.page_count)
-                throw EngineError("pagina inesistente: " + std::to_string(index + 1));
-            guarded(ctx, [&] {
-                pdf_obj* page = pdf_lookup_page_obj(ctx, d, index);
+    const std::vector<int> all = page_object_numbers(ctx, d);
+    std::vector<int> numbers;
+    numbers.reserve(chosen.size());
+    for (int index : chosen) {
+        if (index < 0 || index >= int(all.size()))
+            throw EngineError("pagina inesistente: " + std::to_string(index + 1));
+        numbers.push_back(all[size_t(index)]);
+    }
+    for (int num : numbers) {
+        guarded(ctx, [&] {
+            pdf_obj* page = pdf_new_indirect(ctx, d, num, 0);
+            fz_try(ctx)
+            {
                 const int raw = pdf_to_int(ctx, pdf_dict_get_inheritable(ctx, page, PDF_NAME(Rotate)));
                 pdf_dict_put_int(ctx, page, PDF_NAME(Rotate), rotation_after(normalized_rotation(raw), angle));
-            });
-            ++result.rotated;
-        }
+            }
+            fz_always(ctx) pdf_drop_obj(ctx, page);
+            fz_catch(ctx) fz_rethrow(ctx);
+        });
+        ++result.rotated;
     }
     save_document(ctx, d, output);
     return result;

@@ -6,6 +6,7 @@
 #include "engine/mupdf_support.h"
 
 #include <QString>
+#include <vector>
 
 namespace engine {
 
@@ -17,18 +18,10 @@ PdfDocPtr open_for_tool(fz_context* ctx, const QString& path, const QString& pas
 // Refuses an output that names the input: the engine reads the input lazily while it writes.
 void refuse_output_over_input(const QString& input, const QString& output);
 
-// Holds MuPDF's page map while a tool walks many pages: lookups by index otherwise walk the
-// page tree each time. Throws EngineError.
-class PageMap {
-public:
-    PageMap(fz_context* ctx, pdf_document* doc);
-    ~PageMap();
-    PageMap(const PageMap&) = delete;
-    PageMap& operator=(const PageMap&) = delete;
-
-private:
-    fz_context* ctx_;
-    pdf_document* doc_;
-};
+// The object number of every page, in page order, from one walk of the page tree: looking
+// pages up one by one walks the tree each time, and MuPDF 1.21's page map leaks the pages
+// that are changed after it was loaded. Falls back to lookups by index for a tree that does
+// not add up. Throws EngineError.
+std::vector<int> page_object_numbers(fz_context* ctx, pdf_document* doc);
 
 } // namespace engine

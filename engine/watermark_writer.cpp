@@ -98,13 +98,15 @@ pdf_obj* text_stream(fz_context* ctx, pdf_document* d, Shared& shared, const std
     return found->second.get();
 }
 
-void mark_page(fz_context* ctx, pdf_document* d, int index, const WatermarkText& mark, Shared& shared)
+void mark_page(fz_context* ctx, pdf_document* d, int page_number, const WatermarkText& mark, Shared& shared)
 {
+    ObjPtr ref(nullptr, ObjDeleter{ctx});
     pdf_obj* page = nullptr;
     fz_rect media = fz_empty_rect;
     fz_matrix ctm = fz_identity;
     guarded(ctx, [&] {
-        page = pdf_lookup_page_obj(ctx, d, index);
+        ref.reset(pdf_new_indirect(ctx, d, page_number, 0));
+        page = ref.get();
         pdf_flatten_inheritable_page_items(ctx, page);
         pdf_page_obj_transform(ctx, page, &media, &ctm);
     });
@@ -159,9 +161,6 @@ void write_watermark(const QString& input, const QString& output, const Watermar
     PdfDocPtr doc = open_for_tool(ctx, input, password);
     pdf_document* d = doc.get();
 
-    int pages = 0;
-    guarded(ctx, [&] { pages = pdf_count_pages(ctx, d); });
-
     Shared shared(ctx);
     shared.text = win_ansi_hex(mark.text);
     FontPtr helvetica(nullptr, FontDeleter{ctx});
@@ -183,11 +182,8 @@ void write_watermark(const QString& input, const QString& output, const Watermar
         fz_catch(ctx) fz_rethrow(ctx);
     });
 
-    {
-        PageMap map(ctx, d);
-        for (int i = 0; i < pages; ++i)
-            mark_page(ctx, d, i, mark, shared);
-    }
+    for (int number : page_object_numbers(ctx, d))
+        mark_page(ctx, d, number, mark, shared);
     save_document(ctx, d, output);
 }
 
