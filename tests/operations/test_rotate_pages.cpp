@@ -75,6 +75,23 @@ private Q_SLOTS:
         QCOMPARE(poppler_rotations(in), (std::vector<int>{0, 90, 270}));
     }
 
+    // /Rotate inherited from the page tree counts as the page's rotation, and only the
+    // chosen pages change
+    void nested_page_tree_with_inherited_rotation()
+    {
+        make_nested_tree_pdf(path("albero.pdf"));
+        QCOMPARE(poppler_rotations(path("albero.pdf")), (std::vector<int>{90, 0, 90}));
+        RotateOptions o;
+        o.angle = 90;
+        rotate_pdf_pages(path("albero.pdf"), path("albero_tutte.pdf"), o);
+        QCOMPARE(poppler_rotations(path("albero_tutte.pdf")), (std::vector<int>{180, 90, 180}));
+        o.angle = 270;
+        o.pages = "3,2";
+        rotate_pdf_pages(path("albero.pdf"), path("albero_23.pdf"), o);
+        QCOMPARE(poppler_rotations(path("albero_23.pdf")), (std::vector<int>{90, 270, 0}));
+        QCOMPARE(words_of(path("albero_23.pdf")), (QStringList{"0:Uno", "1:Due", "2:Tre"}));
+    }
+
     void failures_write_nothing()
     {
         RotateOptions o;

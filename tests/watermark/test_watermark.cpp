@@ -100,6 +100,29 @@ private Q_SLOTS:
         QVERIFY(find_word(words, 1, "Ruotata"));
     }
 
+    // Pages found through a nested tree, inheriting /Rotate, MediaBox and Resources, one of
+    // them leaving a "cm" in force at the end of its content
+    void nested_tree_inherited_attributes_and_open_cm()
+    {
+        make_nested_tree_pdf(path("albero.pdf"));
+        WatermarkOptions o;
+        o.text = "Bozza";
+        o.size = 40;
+        o.angle = 0;
+        o.position = WatermarkPosition::Basso;
+        apply_watermark(path("albero.pdf"), path("albero_f.pdf"), o);
+        QVERIFY(run_program("qpdf", {"--check", path("albero_f.pdf")}).contains("No syntax or stream encoding errors"));
+        const std::vector<WordBox> words = poppler_words(path("albero_f.pdf"));
+        const double sizes[3][2] = {{841.89, 595.28}, {595.28, 841.89}, {841.89, 595.28}};
+        for (int page = 0; page < 3; ++page) {
+            const WordBox* w = find_word(words, page, "Bozza");
+            QVERIFY2(w, qPrintable(QString("page %1").arg(page)));
+            QVERIFY2(std::abs(w->x0 - (sizes[page][0] / 2 - 140)) < 0.5, qPrintable(QString::number(w->x0)));
+            QVERIFY(std::abs(w->y1 - DESCENT * o.size - sizes[page][1] * 0.82) < 1.0);
+        }
+        QVERIFY(find_word(words, 0, "Uno") && find_word(words, 1, "Due") && find_word(words, 2, "Tre"));
+    }
+
     // "Angolo" turns the text counter-clockwise about the baseline start: at 90 it rises
     // straight up from the start point, its glyphs to the left of it.
     void angle_turns_counter_clockwise_about_the_start()
