@@ -45,9 +45,11 @@ for input in plain packed; do
   qpdf --check "$W/c_folivex.pdf" > /dev/null 2>&1 && echo "  qpdf --check: ok" || echo "  qpdf --check: ERRORE"
 done
 
-in="$W/plain.pdf"
-echo "-- rotazione di tutte le pagine: plain.pdf, $PAGES pagine"
-run folivex "$FOLIVEX" rotate "$in" -o "$W/r_folivex.pdf" --angle 90 --pages tutte; t_f=$median; m_f=$rss
-run qpdf qpdf --rotate=+90 "$in" "$W/r_qpdf.pdf"; t_q=$median; m_q=$rss
-printf "  %-8s %8ss %8s KiB\n" folivex "$t_f" "$m_f" qpdf "$t_q" "$m_q"
-echo "  tempo folivex/qpdf $(ratio "$t_f" "$t_q")"
+for input in plain packed; do
+  in="$W/$input.pdf"
+  echo "-- rotazione di tutte le pagine: $input.pdf, $PAGES pagine"
+  run folivex "$FOLIVEX" rotate "$in" -o "$W/r_folivex.pdf" --angle 90 --pages tutte; t_f=$median; m_f=$rss
+  run qpdf qpdf --rotate=+90 "$in" "$W/r_qpdf.pdf"; t_q=$median; m_q=$rss
+  printf "  %-8s %8ss %8s KiB\n" folivex "$t_f" "$m_f" qpdf "$t_q" "$m_q"
+  echo "  tempo folivex/qpdf $(ratio "$t_f" "$t_q")"
+done
