@@ -63,11 +63,36 @@ QPDFObjectHandle named_destination(QPDF& pdf, QPDFObjectHandle name)
     return found;
 }
 
+// Annotations changed for one output, with their original entries, put back once the
+// pages are copied so the next output starts from the source as it was.
+class AnnotationChanges {
+public:
+    AnnotationChanges() = default;
+    AnnotationChanges(const AnnotationChanges&) = delete;
+    AnnotationChanges& operator=(const AnnotationChanges&) = delete;
+    ~AnnotationChanges()
+    {
+        try {
+            for (auto& [annot, original] : saved_) {
+                for (const std::string& key : annot.getKeys())
+                    annot.removeKey(key);
+                for (const std::string& key : original.getKeys())
+                    annot.replaceKey(key, original.getKey(key));
+            }
+        } catch (...) {
+            // the source is only read from memory; nothing on disk depends on it
+        }
+    }
+    void save(QPDFObjectHandle annot) { saved_.emplace_back(annot, annot.shallowCopy()); }
+
+private:
+    std::vector<std::pair<QPDFObjectHandle, QPDFObjectHandle>> saved_;
+};
+
 // Prepares the annotations of the pages first..last of the in-memory source so that
 // copying them pulls in nothing outside the range: qpdf copies every object an
 // annotation reaches, and a reference to another page would bring that whole page.
-// Each page goes into one output only, so changing its annotations here is safe.
-void prepare_annotations(PdfPageSource::Impl& s, int first, int last)
+void prepare_annotations(PdfPageSource::Impl& s, int first, int last, AnnotationChanges& changes)
 {
     std::set<QPDFObjGen> in_range;
     for (int i = first; i <= last; ++i) {
@@ -88,6 +113,7 @@ void prepare_annotations(PdfPageSource::Impl& s, int first, int last)
         for (QPDFObjectHandle a : annots.aitems()) {
             if (!a.isDictionary())
                 continue;
+            changes.save(a);
             if (a.hasKey("/P"))
                 a.replaceKey("/P", page);
             // the form field tree is not carried over; the widget keeps its appearance
@@ -128,11 +154,34 @@ void prepare_annotations(PdfPageSource::Impl& s, int first, int last)
                 a.removeKey("/Dest");
                 continue;
             }
-            // an explicit array on the page itself: a named destination would point into
-            // the source's name tree, which the output does not have
+            // An explicit array on the annotation itself, since a named destination would
+            // point into the source's name tree, which the output does not have. qpdf
+            // turns references to pages other than the one being copied into null, so the
+            // page goes in as its source index and is put back after the copy.
             QPDFObjectHandle explicit_dest = dest.shallowCopy();
-            explicit_dest.setArrayItem(0, s.pages[size_t(target)]);
+            explicit_dest.setArrayItem(0, QPDFObjectHandle::newInteger(target));
             a.replaceKey("/Dest", explicit_dest);
+        }
+    }
+}
+
+// Puts the copied pages into the destinations that prepare_annotations left as source
+// page indexes.
+void restore_destinations(std::vector<QPDFPageObjectHelper> copied, int first)
+{
+    for (QPDFPageObjectHelper& page : copied) {
+        QPDFObjectHandle annots = page.getObjectHandle().getKey("/Annots");
+        if (!annots.isArray())
+            continue;
+        for (QPDFObjectHandle a : annots.aitems()) {
+            QPDFObjectHandle dest = a.isDictionary() ? a.getKey("/Dest") : QPDFObjectHandle::newNull();
+            if (!dest.isArray() || dest.getArrayNItems() == 0 || !dest.getArrayItem(0).isInteger())
+                continue;
+            const long long index = dest.getArrayItem(0).getIntValue() - first;
+            if (index >= 0 && index < (long long)copied.size())
+                dest.setArrayItem(0, copied[size_t(index)].getObjectHandle());
+            else
+                a.removeKey("/Dest");
         }
     }
 }
@@ -181,13 +230,15 @@ void PdfPageSource::write_pages(int first, int last, const QString& path)
     AtomicTarget target(path);
     const QByteArray temp = QFile::encodeName(target.temp_path());
     qpdf_guarded([&] {
-        prepare_annotations(*d, first, last);
+        AnnotationChanges changes;
+        prepare_annotations(*d, first, last, changes);
         QPDF out;
         out.setSuppressWarnings(true);
         out.emptyPDF();
         QPDFPageDocumentHelper pages(out);
         for (int i = first; i <= last; ++i)
             pages.addPage(QPDFPageObjectHelper(d->pages[size_t(i)]), false);
+        restore_destinations(pages.getAllPages(), first);
         QPDFWriter writer(out, temp.constData());
         // features of the source (transparency, compression) may need its version
         writer.setMinimumPDFVersion(d->version);
