@@ -89,6 +89,32 @@ void prepare_annotations(fz_context* ctx, pdf_document* src, pdf_obj* page,
     }
 }
 
+// Gathers the page objects under a page tree node, in order, into out (room for n).
+// Gives 0 for a tree it does not trust (a cycle, too deep, more pages than counted).
+int collect_pages(fz_context* ctx, pdf_obj* node, pdf_obj** out, int n, int* found, int depth)
+{
+    if (depth > 64)
+        return 0;
+    pdf_obj* kids = pdf_dict_get(ctx, node, PDF_NAME(Kids));
+    const int len = pdf_array_len(ctx, kids);
+    for (int i = 0; i < len; ++i) {
+        pdf_obj* kid = pdf_array_get(ctx, kids, i);
+        if (pdf_mark_obj(ctx, kid))
+            return 0;
+        int ok = 1;
+        if (pdf_dict_get(ctx, kid, PDF_NAME(Kids)))
+            ok = collect_pages(ctx, kid, out, n, found, depth + 1);
+        else if (*found < n)
+            out[(*found)++] = kid;
+        else
+            ok = 0;
+        pdf_unmark_obj(ctx, kid);
+        if (!ok)
+            return 0;
+    }
+    return 1;
+}
+
 } // namespace
 
 int count_pdf_pages(const QString& path)
@@ -152,18 +178,32 @@ int PdfMerger::append_file(const QString& path, const std::function<std::optiona
     if (n <= 0)
         throw EngineError("il documento non contiene pagine leggibili");
 
+    // Page lookups walk the page tree each time; on thousands of pages that costs more
+    // than the copy itself, so the source's page objects are gathered once.
+    std::vector<pdf_obj*> src_pages(size_t(n), nullptr);
+    pdf_obj** src_page_data = src_pages.data();
+    guarded(ctx, [&] {
+        pdf_obj* root = pdf_dict_getp(ctx, pdf_trailer(ctx, src.get()), "Root/Pages");
+        int found = 0;
+        if (!collect_pages(ctx, root, src_page_data, n, &found, 0) || found != n)
+            for (int i = 0; i < n; ++i) // an unusual tree: the engine's own lookup
+                src_page_data[i] = pdf_lookup_page_obj(ctx, src.get(), i);
+    });
     std::unordered_map<int, int> index_of_page;
     index_of_page.reserve(size_t(n));
     for (int i = 0; i < n; ++i) {
         int num = 0;
-        guarded(ctx, [&] { num = pdf_to_num(ctx, pdf_lookup_page_obj(ctx, src.get(), i)); });
+        guarded(ctx, [&] { num = pdf_to_num(ctx, src_pages[size_t(i)]); });
         if (num > 0)
             index_of_page.emplace(num, i);
     }
     for (int i = 0; i < n; ++i)
-        guarded(ctx, [&] {
-            prepare_annotations(ctx, src.get(), pdf_lookup_page_obj(ctx, src.get(), i), index_of_page, n);
-        });
+        guarded(ctx, [&] { prepare_annotations(ctx, src.get(), src_pages[size_t(i)], index_of_page, n); });
+
+    // The output is our own flat page tree: appending to its /Kids directly spares the
+    // lookup of the last page that every insertion at the end would make.
+    pdf_obj* tree = nullptr;
+    guarded(ctx, [&] { tree = pdf_dict_getp(ctx, pdf_trailer(ctx, dst), "Root/Pages"); });
 
     // One graft map per input: objects shared by its pages (fonts, images) are copied once.
     pdf_graft_map* raw_map = nullptr;
@@ -180,7 +220,7 @@ int PdfMerger::append_file(const QString& path, const std::function<std::optiona
         ObjPtr page_dict(dict, ObjDeleter{ctx});
         pdf_obj* ref = nullptr;
         guarded(ctx, [&] {
-            pdf_obj* page = pdf_lookup_page_obj(ctx, src.get(), i);
+            pdf_obj* page = src_pages[size_t(i)];
             pdf_flatten_inheritable_page_items(ctx, page);
             pdf_dict_put(ctx, dict, PDF_NAME(Type), PDF_NAME(Page));
             for (int k = 0; k < key_count; ++k) {
@@ -191,7 +231,12 @@ int PdfMerger::append_file(const QString& path, const std::function<std::optiona
             ref = pdf_add_object(ctx, dst, dict);
         });
         ObjPtr page_ref(ref, ObjDeleter{ctx});
-        guarded(ctx, [&] { pdf_insert_page(ctx, dst, -1, ref); });
+        guarded(ctx, [&] {
+            pdf_dict_put(ctx, ref, PDF_NAME(Parent), tree);
+            pdf_obj* kids = pdf_dict_get(ctx, tree, PDF_NAME(Kids));
+            pdf_array_push(ctx, kids, ref);
+            pdf_dict_put_int(ctx, tree, PDF_NAME(Count), pdf_array_len(ctx, kids));
+        });
         copies.push_back(std::move(page_ref));
         ++d->pages;
     }
@@ -200,7 +245,7 @@ int PdfMerger::append_file(const QString& path, const std::function<std::optiona
     for (int i = 0; i < n; ++i) {
         pdf_obj* target_page = copies[size_t(i)].get();
         guarded(ctx, [&] {
-            pdf_obj* annots = pdf_dict_get(ctx, pdf_lookup_page_obj(ctx, src.get(), i), PDF_NAME(Annots));
+            pdf_obj* annots = pdf_dict_get(ctx, src_pages[size_t(i)], PDF_NAME(Annots));
             const int count = pdf_array_len(ctx, annots);
             if (count == 0)
                 return;
