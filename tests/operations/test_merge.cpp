@@ -77,8 +77,12 @@ private Q_SLOTS:
     void three_and_five_pages_give_eight_in_order()
     {
         const QString out = path("otto.pdf");
-        const operations::MergeResult r = operations::merge_pdfs({{path("tre.pdf"), path("cinque.pdf")}, out, {}, {}});
+        QList<QPair<int, int>> steps;
+        const operations::MergeResult r = operations::merge_pdfs(
+            {{path("tre.pdf"), path("cinque.pdf")}, out, {}, [&](int done, int total) { steps.append({done, total}); }});
         QCOMPARE(r.pages, 8);
+        // one step per file read and one before the save, for the progress dialog
+        QCOMPARE(steps, (QList<QPair<int, int>>{{0, 2}, {1, 2}, {2, 2}}));
         QVERIFY(qpdf_check_ok(out));
         QCOMPARE(pdfinfo_field(out, "Pages"), QString("8"));
         QCOMPARE(pdfinfo_field(out, "Encrypted"), QString("no"));
