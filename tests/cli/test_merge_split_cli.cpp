@@ -104,7 +104,7 @@ private Q_SLOTS:
 
     void help_per_command()
     {
-        for (const QString& name : {"merge", "split", "extract"}) {
+        for (const QString name : {"merge", "split", "extract"}) {
             const Run r = folivex({name, "--help"});
             QCOMPARE(r.code, 0);
             QVERIFY(r.out.startsWith("Uso: folivex " + name));

@@ -166,9 +166,9 @@ private Q_SLOTS:
         QFETCH(QString, still_selected);
         FakePrompts p;
         MergeQueueDialog d(std::nullopt);
-        for (const QString& name : {"A", "B", "C", "D", "E"}) {
-            make_numbered_pdf(path(name + ".pdf"), 1);
-            d.append_path(path(name + ".pdf"));
+        for (const char* name : {"A", "B", "C", "D", "E"}) {
+            make_numbered_pdf(path(QString(name) + ".pdf"), 1);
+            d.append_path(path(QString(name) + ".pdf"));
         }
         for (int row : selected)
             d.list->item(row)->setSelected(true);
