@@ -64,6 +64,10 @@ int main(int argc, char** argv)
     const QString name = args.takeFirst();
     for (const CliCommand& c : registered_commands()) {
         if (name == QLatin1String(c.name)) {
+            if (args.contains("--help")) {
+                out << "Uso: folivex " << c.usage << "\n" << QString::fromUtf8(c.summary) << "\n";
+                return 0;
+            }
             try {
                 return c.run(args, out, err);
             } catch (const std::invalid_argument& e) {
