@@ -15,7 +15,17 @@ WorkProgress::WorkProgress(QWidget* parent, const QString& title, std::function<
     dialog_->setMinimumWidth(360);
 }
 
+WorkProgress::WorkProgress(QWidget* parent, const QString& title, const QString& label_format)
+    : WorkProgress(parent, title, [label_format](int done, int total) { return label_format.arg(done).arg(total); })
+{
+}
+
 WorkProgress::~WorkProgress() = default;
+
+std::function<void(int, int)> WorkProgress::callback()
+{
+    return [this](int done, int total) { step(done, total); };
+}
 
 void WorkProgress::step(int done, int total)
 {

@@ -13,11 +13,15 @@ class WorkProgress {
 public:
     // label(done, total) gives the text shown for each step.
     WorkProgress(QWidget* parent, const QString& title, std::function<QString(int done, int total)> label);
+    // label_format has %1 for the count done and %2 for the total ("Pagina %1 di %2").
+    WorkProgress(QWidget* parent, const QString& title, const QString& label_format);
     ~WorkProgress();
     WorkProgress(const WorkProgress&) = delete;
     WorkProgress& operator=(const WorkProgress&) = delete;
 
     void step(int done, int total);
+    // The callback to hand to an operation: progress(done, total).
+    std::function<void(int, int)> callback();
 
 private:
     std::unique_ptr<QProgressDialog> dialog_;

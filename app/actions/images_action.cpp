@@ -4,7 +4,7 @@
 #include "engine/atomic_file.h"
 #include "operations/images_to_pdf.h"
 #include "operations/pdf_to_images.h"
-#include "operations/work_progress.h"
+#include "app/work_progress.h"
 
 #include <stdexcept>
 

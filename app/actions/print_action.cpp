@@ -2,7 +2,7 @@
 #include "app/prompts.h"
 #include "app/shared_helpers.h"
 #include "operations/print_document.h"
-#include "operations/work_progress.h"
+#include "app/work_progress.h"
 
 #include <QPrintDialog>
 #include <QPrinter>
