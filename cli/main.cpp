@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -47,8 +48,19 @@ bool take_flag(QStringList& args, const QString& name)
     return args.removeAll(name) > 0;
 }
 
+namespace {
+// Qt's own diagnostics (a missing XDG_RUNTIME_DIR, font notes) are not ours to print: the
+// tool's output and its error messages are all a script should see.
+void drop_qt_messages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
+    qInstallMessageHandler(drop_qt_messages);
     // images are painted with Qt's painter in some commands: a GUI application without a
     // window system
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

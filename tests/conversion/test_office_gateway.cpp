@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QHostInfo>
 #include <QtTest>
 #include <memory>
 
@@ -80,6 +81,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, host);
         QFETCH(QString, format);
+        if (host == "localhost" && QHostInfo::fromName(host).addresses().isEmpty())
+            QSKIP("this machine has no name for localhost (no /etc/hosts)");
         TlsTestServer server(certs->trusted);
         const QByteArray doc = document(100);
         server.answer = {200, "OK", "application/octet-stream", doc};
