@@ -28,6 +28,14 @@ double wait_first_page(QApplication& app, PDFViewer& v, QElapsedTimer& t)
         app.processEvents(QEventLoop::AllEvents, 5);
     return t.nsecsElapsed() / 1e6;
 }
+// Lets deferred work of the previous step finish, as it would before a person's next click.
+void settle(QApplication& app)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 300)
+        app.processEvents(QEventLoop::AllEvents, 10);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -46,10 +54,12 @@ int main(int argc, char** argv)
     t.start();
     v.load_pdf(QString::fromLocal8Bit(argv[1]));
     const double open_ms = wait_first_page(app, v, t);
+    settle(app);
 
     t.restart();
     v.set_zoom_percent(110);
     const double zoom_ms = wait_first_page(app, v, t);
+    settle(app);
 
     t.restart();
     v.auto_fit_width = true;

@@ -16,27 +16,46 @@ std::unique_ptr<PdfDocument> PdfDocument::open(const QString& path, const QStrin
     d.doc = open_pdf_authenticated(d.ctx, path, password);
     fz_context* ctx = d.ctx;
     pdf_document* doc = d.doc.get();
-    int n = 0;
-    guarded(ctx, [&] {
-        n = pdf_count_pages(ctx, doc);
-    });
-    d.bounds.resize(n);
+    guarded(ctx, [&] { d.count = pdf_count_pages(ctx, doc); });
+    d.bounds.assign(1, page_bounds_fast(ctx, doc, 0));
+    d.all_bounds = d.count == 1;
+    return result;
+}
+
+void PdfDocument::Impl::load_all_bounds()
+{
+    if (all_bounds)
+        return;
+    fz_context* c = ctx;
+    pdf_document* pdf = doc.get();
+    std::vector<fz_rect> all(count);
     // with the page tree mapped, each lookup is direct instead of a walk of the tree
-    guarded(ctx, [&] { pdf_load_page_tree(ctx, doc); });
+    guarded(c, [&] { pdf_load_page_tree(c, pdf); });
     try {
-        for (int i = 0; i < n; ++i)
-            d.bounds[i] = page_bounds_fast(ctx, doc, i);
+        for (int i = 0; i < count; ++i)
+            all[i] = page_bounds_fast(c, pdf, i);
     } catch (...) {
-        guarded(ctx, [&] { pdf_drop_page_tree(ctx, doc); });
+        guarded(c, [&] { pdf_drop_page_tree(c, pdf); });
         throw;
     }
-    guarded(ctx, [&] { pdf_drop_page_tree(ctx, doc); });
-    return result;
+    guarded(c, [&] { pdf_drop_page_tree(c, pdf); });
+    bounds = std::move(all);
+    all_bounds = true;
+}
+
+bool PdfDocument::sizes_known() const
+{
+    return d->all_bounds;
+}
+
+void PdfDocument::load_sizes() const
+{
+    d->load_all_bounds();
 }
 
 int PdfDocument::page_count() const
 {
-    return static_cast<int>(d->bounds.size());
+    return d->count;
 }
 
 QString PdfDocument::path() const
@@ -48,6 +67,8 @@ QSizeF PdfDocument::page_size(int index) const
 {
     if (index < 0 || index >= page_count())
         throw EngineError("pagina inesistente: " + std::to_string(index + 1));
+    if (index > 0)
+        d->load_all_bounds();
     const fz_rect& r = d->bounds[index];
     return QSizeF(r.x1 - r.x0, r.y1 - r.y0);
 }
@@ -56,6 +77,8 @@ QSize PdfDocument::render_size(int index, double zoom) const
 {
     if (index < 0 || index >= page_count())
         throw EngineError("pagina inesistente: " + std::to_string(index + 1));
+    if (index > 0)
+        d->load_all_bounds();
     fz_rect r = fz_transform_rect(d->bounds[index], fz_scale(float(zoom), float(zoom)));
     fz_irect ir = fz_round_rect(r);
     return QSize(ir.x1 - ir.x0, ir.y1 - ir.y0);

@@ -32,6 +32,10 @@ public:
     QSizeF page_size(int index) const;
     // Pixel size of render(index, zoom), computed without rendering.
     QSize render_size(int index, double zoom) const;
+    // Every page's size is read on the first question about a page after the first one;
+    // sizes_known() says whether that happened, load_sizes() makes it happen now.
+    bool sizes_known() const;
+    void load_sizes() const;
     // The page scaled by zoom, RGB without alpha on white, annotations included.
     QImage render(int index, double zoom) const;
     // The page's text lines with boxes scaled by zoom; stops quietly at a failure and

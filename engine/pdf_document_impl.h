@@ -10,5 +10,10 @@ struct PdfDocument::Impl {
     engine::Context ctx;
     engine::PdfDocPtr doc{nullptr, engine::PdfDocDeleter{nullptr}};
     QString path;
-    std::vector<fz_rect> bounds; // displayed page rectangles, read once at open
+    int count = 0;
+    // Displayed page rectangles. Reading them means parsing every page object (about 17 ms
+    // for 5,000 pages), so at open only the first is read and the rest on first need.
+    std::vector<fz_rect> bounds;
+    bool all_bounds = false;
+    void load_all_bounds();
 };

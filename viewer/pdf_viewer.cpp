@@ -93,14 +93,54 @@ void PDFViewer::render_pages()
     page_labels.reserve(n);
     QList<SelectablePageWidget*> pages;
     pages.reserve(n);
+    // Until every page's size has been read, pages take the first page's size: the first
+    // screen is drawn at once, and the sizes are settled on the next pass of the event loop.
+    const bool provisional = !doc->sizes_known();
+    const QSize first = doc->render_size(0, zoom);
     for (int i = 0; i < n; ++i) {
         // born hidden: render_visible shows the ones near the view
         auto* page = new PageLabel(i, container);
-        const QSize size = doc->render_size(i, zoom);
+        const QSize size = provisional ? first : doc->render_size(i, zoom);
         page->set_placeholder(size.width(), size.height());
         page_labels.append(page);
         pages.append(page);
     }
+    column->set_pages(pages);
+    layout_pages();
+    render_visible();
+    if (provisional) {
+        const quint64 gen = generation_;
+        QTimer::singleShot(0, this, [this, gen] {
+            if (gen == generation_)
+                settle_page_sizes();
+        });
+    }
+}
+
+void PDFViewer::settle_page_sizes()
+{
+    if (!doc || pages_stale_)
+        return;
+    try {
+        doc->load_sizes();
+    } catch (const std::exception&) {
+        return; // the pages keep the first page's size
+    }
+    bool changed = false;
+    QList<SelectablePageWidget*> pages;
+    pages.reserve(page_labels.size());
+    for (PageLabel* page : page_labels) {
+        pages.append(page);
+        if (page->has_pixels())
+            continue; // sized by its own image already
+        const QSize size = doc->render_size(page->page_index, zoom);
+        if (page->size() != size + QSize(28, 28)) {
+            page->set_placeholder(size.width(), size.height());
+            changed = true;
+        }
+    }
+    if (!changed)
+        return;
     column->set_pages(pages);
     layout_pages();
     render_visible();

@@ -68,6 +68,7 @@ private:
     void schedule_visible_render();
     void render_visible();
     void layout_pages();
+    void settle_page_sizes();
     // First and last page index whose widget intersects [top, bottom] in container space.
     std::pair<int, int> pages_between(int top, int bottom) const;
 

@@ -60,6 +60,28 @@ private Q_SLOTS:
         QCOMPARE(v.page_labels[1]->bg->pixmap().size(), v.page_labels[1]->bg->size());
     }
 
+    void far_pages_get_their_own_size_soon_after_the_first_screen()
+    {
+        // the first screen is drawn with the first page's size for all; the real sizes of
+        // pages far away are settled right after
+        std::vector<FixturePage> pages{a4({"A4"})};
+        for (int i = 0; i < 30; ++i)
+            pages.push_back(i % 2 ? letter() : [] { FixturePage p = a4(); p.rotate = 90; return p; }());
+        make_pdf(path("varie.pdf"), pages);
+        PDFViewer v;
+        v.resize(900, 700);
+        v.show();
+        load(v, path("varie.pdf"));
+        QTRY_COMPARE(v.page_labels[20]->size(), QSize(816, 1056) + QSize(28, 28));
+        QCOMPARE(v.page_labels[21]->size(), QSize(1123, 794) + QSize(28, 28));
+        QVERIFY(!v.page_labels[20]->has_pixels());
+        // positions follow the real sizes: each page starts below the previous one
+        for (int i = 1; i < v.page_labels.size(); ++i)
+            QVERIFY(v.page_labels[i]->y() > v.page_labels[i - 1]->y() + v.page_labels[i - 1]->height());
+        v.goto_page(25);
+        QCOMPARE(v.current_visible_page_index(), 25);
+    }
+
     void page_in_view_in_the_gap_prefers_the_nearer_then_the_earlier()
     {
         PDFViewer v;
