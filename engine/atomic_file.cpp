@@ -81,7 +81,10 @@ void copy_file_atomically(const QString& source, const QString& target)
     }
     if (!f.flush())
         throw EngineError(("scrittura non riuscita: " + f.errorString()).toStdString());
-    f.setPermissions(in.permissions());
+    // a replaced file keeps its own permissions; a new one gets the usual ones, not those of
+    // the source (which may be read-only)
+    if (QFileInfo::exists(target))
+        f.setPermissions(QFileInfo(target).permissions());
     f.close();
     out.commit();
 }

@@ -232,6 +232,23 @@ private Q_SLOTS:
         QCOMPARE(w.work.current_pdf, std::optional<QString>(path("tre.pdf")));
     }
 
+    void save_as_of_a_read_only_file_gives_a_normal_file()
+    {
+        const QString locked = path("sola_lettura.pdf");
+        QFile::copy(path("tre.pdf"), locked);
+        QFile::setPermissions(locked, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        FakePrompts p;
+        MainWindow w;
+        open(w, p, locked);
+        p.files.push_back(path("copia_scrivibile.pdf"));
+        w.save_as_pdf();
+        QCOMPARE(p.last()->title, QString("Salvato"));
+        QVERIFY(QFileInfo(path("copia_scrivibile.pdf")).permissions() & QFile::WriteOwner);
+        QCOMPARE(sha256_of(path("copia_scrivibile.pdf")), sha256_of(locked));
+        // nothing is left beside the target
+        QCOMPARE(QDir(dir.path()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
     void bad_files_end_in_open_error_data()
     {
         QTest::addColumn<QByteArray>("bytes");
