@@ -1,21 +1,24 @@
 #include "signature/signature_core.h"
-#include "engine/signature_writer.h"
+#include "engine/page_overlay.h"
 #include "signature/signature_geometry.h"
 #include "signature/signature_render.h"
 
 PageSigner::PageSigner(const QString& pdf_path, int page_number)
-    : writer_(SignatureWriter::open(pdf_path))
 {
-    index_ = signature_page_index(page_number, writer_->page_count());
-    writer_->load_page(index_);
+    try {
+        overlay_ = PageOverlay::open(pdf_path);
+    } catch (const PasswordRequired&) {
+        throw EngineError("documento protetto da password: impossibile leggerlo senza la password di apertura");
+    }
+    index_ = signature_page_index(page_number, overlay_->page_count());
 }
 
 PageSigner::~PageSigner() = default;
 
 void PageSigner::sign(const QString& image_path, const QRectF& rect, const QString& output)
 {
-    writer_->insert_image(image_path, rect);
-    writer_->save(output);
+    overlay_->insert_image(index_, image_path, rect);
+    overlay_->save(output);
 }
 
 std::optional<SignatureFile> typed_signature_file(const QString& text, int stroke, double width,

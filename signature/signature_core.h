@@ -9,13 +9,13 @@
 #include <memory>
 #include <optional>
 
-class SignatureWriter;
+class PageOverlay;
 
 class PageSigner {
 public:
-    // Opens pdf_path without a password and loads the page page_number (1-based) points at,
-    // held inside the document. Throws EngineError when the engine cannot open the file or
-    // load the page, or the file needs an opening password.
+    // Opens pdf_path without a password and picks the page page_number (1-based) points at,
+    // held inside the document. Throws EngineError when the engine cannot open the file, it
+    // has no pages, or it needs an opening password.
     PageSigner(const QString& pdf_path, int page_number);
     ~PageSigner();
 
@@ -25,7 +25,7 @@ public:
     void sign(const QString& image_path, const QRectF& rect, const QString& output);
 
 private:
-    std::unique_ptr<SignatureWriter> writer_;
+    std::unique_ptr<PageOverlay> overlay_;
     int index_ = 0;
 };
 

@@ -1,6 +1,6 @@
 #include "stamp/stamp_job.h"
+#include "engine/page_overlay.h"
 #include "engine/pdf_document.h"
-#include "engine/stamp_image_writer.h"
 #include "stamp/stamp_geometry.h"
 
 #include <QDir>
@@ -10,7 +10,14 @@
 void write_stamp_into_pdf(const QString& source, int page_index, const QString& png, const QRectF& rect,
                           const QString& target)
 {
-    insert_image_over_page(source, page_index, png, rect, target);
+    std::unique_ptr<PageOverlay> overlay;
+    try {
+        overlay = PageOverlay::open(source);
+    } catch (const PasswordRequired&) {
+        throw EngineError("il documento richiede una password di apertura");
+    }
+    overlay->insert_image(page_index, png, rect);
+    overlay->save(target);
 }
 
 QRectF run_stamp_job(const StampJob& job)

@@ -1,9 +1,5 @@
 #include "support/fixtures.h"
-
-extern "C" {
-#include <mupdf/fitz.h>
-#include <mupdf/pdf.h>
-}
+#include "support/mupdf_fixture.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -41,20 +37,6 @@ std::string pdf_string(const QString& s)
 
 void make_pdf(const QString& path, const std::vector<FixturePage>& pages, const QString& user_password)
 {
-    fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
-    pdf_document* doc = nullptr;
-    fz_buffer* contents = nullptr;
-    fz_font* helv = nullptr;
-    fz_font* times = nullptr;
-    fz_pixmap* pix = nullptr;
-    fz_image* img = nullptr;
-    fz_var(doc);
-    fz_var(contents);
-    fz_var(helv);
-    fz_var(times);
-    fz_var(pix);
-    fz_var(img);
-    const QByteArray file = QFile::encodeName(path);
     const QByteArray upw = user_password.toUtf8();
     const QByteArray opw = ("owner-" + user_password).toUtf8();
     std::vector<std::string> streams;
@@ -78,17 +60,21 @@ void make_pdf(const QString& path, const std::vector<FixturePage>& pages, const 
         }
         streams.push_back(s);
     }
-    volatile bool failed = false;
-    fz_try(ctx) {
-        doc = pdf_create_document(ctx);
-        helv = fz_new_base14_font(ctx, "Helvetica");
-        times = fz_new_base14_font(ctx, "Times-Roman");
-        pdf_obj* f1 = pdf_add_simple_font(ctx, doc, helv, PDF_SIMPLE_ENCODING_LATIN);
-        pdf_obj* f2 = pdf_add_simple_font(ctx, doc, times, PDF_SIMPLE_ENCODING_LATIN);
-        pix = fz_new_pixmap(ctx, fz_device_rgb(ctx), 64, 64, nullptr, 0);
-        fz_clear_pixmap_with_value(ctx, pix, 0x80);
-        img = fz_new_image_from_pixmap(ctx, pix, nullptr);
-        pdf_obj* im = pdf_add_image(ctx, doc, img);
+    pdf_write_options opts = pdf_default_write_options;
+    opts.do_compress = 1;
+    opts.do_garbage = 1;
+    if (!upw.isEmpty()) {
+        opts.do_encrypt = PDF_ENCRYPT_AES_256;
+        opts.permissions = 564;
+        fz_strlcpy(opts.upwd_utf8, upw.constData(), sizeof opts.upwd_utf8);
+        fz_strlcpy(opts.opwd_utf8, opw.constData(), sizeof opts.opwd_utf8);
+    } else {
+        opts.do_encrypt = PDF_ENCRYPT_NONE;
+    }
+    write_mupdf_fixture(path, opts, [&](fz_context* ctx, pdf_document* doc) {
+        pdf_obj* f1 = add_base14_font(ctx, doc, "Helvetica");
+        pdf_obj* f2 = add_base14_font(ctx, doc, "Times-Roman");
+        pdf_obj* im = add_grey_image(ctx, doc, 64, 0x80);
         for (size_t i = 0; i < pages.size(); ++i) {
             const FixturePage& p = pages[i];
             pdf_obj* res = pdf_new_dict(ctx, doc, 2);
@@ -99,45 +85,14 @@ void make_pdf(const QString& path, const std::vector<FixturePage>& pages, const 
                 pdf_obj* xobj = pdf_dict_put_dict(ctx, res, PDF_NAME(XObject), 1);
                 pdf_dict_puts(ctx, xobj, "Im0", im);
             }
-            contents = fz_new_buffer_from_copied_data(ctx, (const unsigned char*)streams[i].data(), streams[i].size());
-            fz_rect box = fz_make_rect(p.origin_x, p.origin_y, p.origin_x + p.width, p.origin_y + p.height);
-            pdf_obj* page = pdf_add_page(ctx, doc, box, p.rotate, res, contents);
-            pdf_insert_page(ctx, doc, -1, page);
-            pdf_drop_obj(ctx, page);
+            const fz_rect box = fz_make_rect(p.origin_x, p.origin_y, p.origin_x + p.width, p.origin_y + p.height);
+            append_page(ctx, doc, box, p.rotate, res, streams[i].data(), streams[i].size());
             pdf_drop_obj(ctx, res);
-            fz_drop_buffer(ctx, contents);
-            contents = nullptr;
         }
         pdf_drop_obj(ctx, f1);
         pdf_drop_obj(ctx, f2);
         pdf_drop_obj(ctx, im);
-        pdf_write_options opts = pdf_default_write_options;
-        opts.do_compress = 1;
-        opts.do_garbage = 1;
-        if (!upw.isEmpty()) {
-            opts.do_encrypt = PDF_ENCRYPT_AES_256;
-            opts.permissions = 564;
-            fz_strlcpy(opts.upwd_utf8, upw.constData(), sizeof opts.upwd_utf8);
-            fz_strlcpy(opts.opwd_utf8, opw.constData(), sizeof opts.opwd_utf8);
-        } else {
-            opts.do_encrypt = PDF_ENCRYPT_NONE;
-        }
-        pdf_save_document(ctx, doc, file.constData(), &opts);
-    }
-    fz_always(ctx) {
-        fz_drop_buffer(ctx, contents);
-        fz_drop_image(ctx, img);
-        fz_drop_pixmap(ctx, pix);
-        fz_drop_font(ctx, helv);
-        fz_drop_font(ctx, times);
-        pdf_drop_document(ctx, doc);
-    }
-    fz_catch(ctx) {
-        failed = true;
-    }
-    fz_drop_context(ctx);
-    if (failed)
-        throw std::runtime_error("fixture PDF could not be written: " + path.toStdString());
+    });
 }
 
 void make_numbered_pdf(const QString& path, int n, const QString& user_password)
