@@ -1,5 +1,6 @@
 #include "engine/pdf_document.h"
 #include "engine/pdf_document_impl.h"
+#include "engine/page_tool_open.h"
 
 #include <cmath>
 
@@ -29,16 +30,29 @@ void PdfDocument::Impl::load_all_bounds()
     fz_context* c = ctx;
     pdf_document* pdf = doc.get();
     std::vector<fz_rect> all(count);
-    // with the page tree mapped, each lookup is direct instead of a walk of the tree
-    guarded(c, [&] { pdf_load_page_tree(c, pdf); });
-    try {
-        for (int i = 0; i < count; ++i)
-            all[i] = page_bounds_fast(c, pdf, i);
-    } catch (...) {
-        guarded(c, [&] { pdf_drop_page_tree(c, pdf); });
-        throw;
+    // One walk of the page tree: a lookup per page would walk it each time, and MuPDF's
+    // page map (pdf_load_page_tree) leaks about 400 bytes a page in 1.21.
+    const std::vector<int> numbers = page_object_numbers(c, pdf);
+    for (int i = 0; i < count; ++i) {
+        const int num = numbers[i];
+        fz_rect box = fz_empty_rect;
+        guarded(c, [&] {
+            pdf_obj* obj = pdf_load_object(c, pdf, num);
+            fz_try(c) {
+                fz_rect media;
+                fz_matrix ctm;
+                pdf_page_obj_transform(c, obj, &media, &ctm);
+                box = fz_transform_rect(media, ctm);
+            }
+            fz_always(c) {
+                pdf_drop_obj(c, obj);
+            }
+            fz_catch(c) {
+                fz_rethrow(c);
+            }
+        });
+        all[i] = box;
     }
-    guarded(c, [&] { pdf_drop_page_tree(c, pdf); });
     bounds = std::move(all);
     all_bounds = true;
 }
