@@ -37,9 +37,12 @@ void make_nested_tree_pdf(const QString& path)
     write_bytes(path, pdf);
 }
 
-std::vector<WordBox> poppler_words(const QString& pdf)
+std::vector<WordBox> poppler_words(const QString& pdf, bool crop_box)
 {
-    const QString xml = run_program("pdftotext", {"-bbox", pdf, "-"});
+    QStringList args = {"-bbox", pdf, "-"};
+    if (crop_box)
+        args.prepend("-cropbox");
+    const QString xml = run_program("pdftotext", args);
     std::vector<WordBox> words;
     int page = -1;
     static const QRegularExpression tag(

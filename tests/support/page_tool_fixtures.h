@@ -18,8 +18,9 @@ struct WordBox {
 // "Uno", "Due", "Tre".
 void make_nested_tree_pdf(const QString& path);
 
-// Every word pdftotext -bbox finds, in reading order.
-std::vector<WordBox> poppler_words(const QString& pdf);
+// Every word pdftotext -bbox finds, in reading order; with crop_box, placed on the CropBox
+// (as viewers show the page) rather than the MediaBox.
+std::vector<WordBox> poppler_words(const QString& pdf, bool crop_box = false);
 
 // Each page's rotation as pdfinfo reports it.
 std::vector<int> poppler_rotations(const QString& pdf);

@@ -4,6 +4,7 @@
 #include "support/fake_prompts.h"
 #include "support/fixtures.h"
 #include "support/page_tool_fixtures.h"
+#include "support/raw_pdf.h"
 #include "watermark/watermark.h"
 #include "watermark/watermark_dialog.h"
 
@@ -121,6 +122,38 @@ private Q_SLOTS:
             QVERIFY(std::abs(w->y1 - DESCENT * o.size - sizes[page][1] * 0.82) < 1.0);
         }
         QVERIFY(find_word(words, 0, "Uno") && find_word(words, 1, "Due") && find_word(words, 2, "Tre"));
+    }
+
+    // A CropBox smaller than the MediaBox is the page as shown: W, H and the origin are the
+    // crop's, on a plain and on a turned page.
+    void position_follows_the_crop_box()
+    {
+        RawPdf raw;
+        const int catalog = raw.add("");
+        const int pages = raw.add("");
+        const int content = raw.add_stream("", "");
+        const std::string boxes = " /MediaBox [0 0 612 792] /CropBox [100 50 500 650] /Contents " + RawPdf::ref(content);
+        const int plain = raw.add("<< /Type /Page /Parent " + RawPdf::ref(pages) + boxes + " >>");
+        const int turned = raw.add("<< /Type /Page /Parent " + RawPdf::ref(pages) + boxes + " /Rotate 90 >>");
+        raw.set(catalog, "<< /Type /Catalog /Pages " + RawPdf::ref(pages) + " >>");
+        raw.set(pages, "<< /Type /Pages /Kids [" + RawPdf::ref(plain) + " " + RawPdf::ref(turned) + "] /Count 2 >>");
+        raw.write(path("ritagliata.pdf"));
+
+        WatermarkOptions o;
+        o.text = "Bozza";
+        o.size = 40;
+        o.angle = 0;
+        o.position = WatermarkPosition::Basso;
+        apply_watermark(path("ritagliata.pdf"), path("ritagliata_f.pdf"), o);
+        const std::vector<WordBox> words = poppler_words(path("ritagliata_f.pdf"), true);
+        const double sizes[2][2] = {{400, 600}, {600, 400}};
+        for (int page = 0; page < 2; ++page) {
+            const WordBox* w = find_word(words, page, "Bozza");
+            QVERIFY2(w, qPrintable(QString("page %1").arg(page)));
+            QVERIFY2(std::abs(w->x0 - (sizes[page][0] / 2 - 140)) < 0.5, qPrintable(QString::number(w->x0)));
+            const double baseline = w->y1 - DESCENT * o.size;
+            QVERIFY2(std::abs(baseline - sizes[page][1] * 0.82) < 1.0, qPrintable(QString::number(baseline)));
+        }
     }
 
     // "Angolo" turns the text counter-clockwise about the baseline start: at 90 it rises
