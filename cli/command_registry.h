@@ -12,6 +12,8 @@ struct CliCommand {
     const char* summary; // what it does, one line
     // args are the arguments after the subcommand's name; the result is the exit code
     int (*run)(const QStringList& args, QTextStream& out, QTextStream& err);
+    // true when run() answers --help itself with more than the usage line
+    bool handles_help = false;
 };
 
 bool register_command(const CliCommand& command);

@@ -76,7 +76,7 @@ int main(int argc, char** argv)
     const QString name = args.takeFirst();
     for (const CliCommand& c : registered_commands()) {
         if (name == QLatin1String(c.name)) {
-            if (args.contains("--help")) {
+            if (args.contains("--help") && !c.handles_help) {
                 out << "Uso: folivex " << c.usage << "\n" << QString::fromUtf8(c.summary) << "\n";
                 return 0;
             }

@@ -48,4 +48,4 @@ int run_watermark(const QStringList& in, QTextStream& out, QTextStream&)
 
 } // namespace
 
-FOLIVEX_COMMAND("watermark", USAGE, SUMMARY, run_watermark);
+FOLIVEX_COMMAND("watermark", USAGE, SUMMARY, run_watermark, true);

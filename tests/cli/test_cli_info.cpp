@@ -44,6 +44,24 @@ private Q_SLOTS:
         QCOMPARE(code, 1);
         QVERIFY(!err.trimmed().isEmpty());
     }
+
+    void every_command_answers_help()
+    {
+        int code = 0;
+        const QString all = run_program(folivex(), {"--help"}, &code);
+        QCOMPARE(code, 0);
+        const QStringList names = {"info", "watermark", "rotate", "compress", "protect", "search", "merge", "split",
+                                   "extract", "images-to-pdf", "to-images", "sign", "stamp", "to-office"};
+        for (const QString& name : names) {
+            QVERIFY2(all.contains("  " + name + " "), qPrintable(name));
+            const QString help = run_program(folivex(), {name, "--help"}, &code);
+            QCOMPARE(code, 0);
+            QVERIFY2(help.startsWith("Uso: folivex " + name + " "), qPrintable(help));
+        }
+        // a command with its own option list shows it, not just the usage line
+        QVERIFY(run_program(folivex(), {"watermark", "--help"}).contains("--opacity"));
+        QVERIFY(run_program(folivex(), {"protect", "--help"}).contains("AES-256"));
+    }
 };
 
 QTEST_GUILESS_MAIN(CliInfo)
