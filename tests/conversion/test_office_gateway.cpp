@@ -69,6 +69,7 @@ private Q_SLOTS:
     void init()
     {
         gateway_transport().timeout_ms = 660'000;
+        gateway_transport().max_reply_bytes = GatewayTransport().max_reply_bytes;
     }
 
     void success_sends_the_form_and_saves_the_answer_data()
@@ -296,7 +297,6 @@ private Q_SLOTS:
         const QString out = path("enorme.docx");
         write_bytes(out, "precedente");
         const QString message = convert(pdf, "word", out);
-        gateway_transport().max_reply_bytes = GatewayTransport().max_reply_bytes;
         if (status >= 400) // the status still speaks, from what was kept
             QVERIFY2(message.startsWith("Errore server Tarvelo 500: PK"), qPrintable(message));
         else
@@ -306,10 +306,7 @@ private Q_SLOTS:
         // exactly at the limit the answer is taken
         if (status < 400) {
             server.answer.body = document(1048576);
-            gateway_transport().max_reply_bytes = 1048576;
-            const QString taken = convert(pdf, "word", out);
-            gateway_transport().max_reply_bytes = GatewayTransport().max_reply_bytes;
-            QCOMPARE(taken, QString());
+            QCOMPARE(convert(pdf, "word", out), QString());
             QCOMPARE(read_bytes(out), document(1048576));
         }
     }
