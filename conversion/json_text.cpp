@@ -3,6 +3,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
+#include <cmath>
 
 namespace conversion {
 
@@ -14,11 +16,13 @@ QString json_value_text(const QJsonValue& value)
     case QJsonValue::Bool:
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QJsonValue::Double: {
+        // the shortest digits that read back as the same number, in plain notation for
+        // ordinary magnitudes ("42", "100000", "0.1") and in exponent form beyond ("1e+300")
         const double d = value.toDouble();
-        // whole numbers as integers, the rest with enough digits to round-trip
-        if (d == static_cast<double>(static_cast<qint64>(d)))
-            return QString::number(static_cast<qint64>(d));
-        return QString::number(d, 'g', 17);
+        const double magnitude = std::fabs(d);
+        if (d == 0 || (magnitude >= 1e-4 && magnitude < 1e16))
+            return QString::number(d, 'f', QLocale::FloatingPointShortest);
+        return QString::number(d, 'g', QLocale::FloatingPointShortest);
     }
     case QJsonValue::Array:
         return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));

@@ -1,6 +1,7 @@
 #include "conversion/office_gateway_call.h"
 
 #include <QEventLoop>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -62,6 +63,13 @@ GatewayReply post_office_form(const QString& url, const OfficeMultipart& form, c
     bool sent = false;
     bool timed_out = false;
     bool aborted_by_user = false;
+    bool too_large = false;
+    const auto refuse_if_over = [&](qint64 size) {
+        if (size > transport.max_reply_bytes && reply->isRunning()) {
+            too_large = true;
+            reply->abort();
+        }
+    };
     const auto progress = [&] {
         if (reply->isRunning())
             idle.start();
@@ -75,6 +83,12 @@ GatewayReply post_office_form(const QString& url, const OfficeMultipart& form, c
     QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
         sent = true;
         progress();
+        refuse_if_over(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+    });
+    // taken as it arrives, so an answer without a length is bounded too
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+        result.body += reply->readAll();
+        refuse_if_over(result.body.size());
     });
     QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, progress);
     QObject::connect(&idle, &QTimer::timeout, &loop, [&] {
@@ -100,10 +114,15 @@ GatewayReply post_office_form(const QString& url, const OfficeMultipart& form, c
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     result.content_type = reply->rawHeader("Content-Type").toLower();
     if (reply->isOpen())
-        result.body = reply->readAll();
+        result.body += reply->readAll();
     const QNetworkReply::NetworkError error = reply->error();
     if (aborted_by_user) {
         result.cancel = GatewayReply::Cancel::during_request;
+    } else if (too_large) {
+        result.failure = GatewayReply::Failure::too_large;
+        result.reason = QString::fromUtf8("La risposta del server Tarvelo supera il limite di %1 MB.")
+                            .arg(QString::number(transport.max_reply_bytes / 1048576.0, 'g',
+                                                 QLocale::FloatingPointShortest));
     } else if (timed_out) {
         const QString limit = seconds_text(transport.timeout_ms);
         if (!sent && result.status == 0) {

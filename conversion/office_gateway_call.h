@@ -16,6 +16,8 @@ namespace conversion {
 // to it and shorten the time-out.
 struct GatewayTransport {
     int timeout_ms = 660'000; // for connecting, sending and each wait for data
+    // The largest answer kept in memory; a longer one is cut off before anything is written.
+    qint64 max_reply_bytes = qint64(256) * 1048576;
     QList<QSslCertificate> extra_ca_certificates;
 };
 GatewayTransport& gateway_transport();

@@ -18,6 +18,7 @@ struct GatewayReply {
         none,
         cannot_connect, // name, connection, TLS or certificate, or the request not sent
         no_answer,      // sent, then nothing (more) within the time-out, or cut off
+        too_large,      // the answer went past the size the client accepts
     };
     enum class Cancel {
         none,

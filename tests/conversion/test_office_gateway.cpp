@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QHostInfo>
+#include <QTcpServer>
 #include <QtTest>
 #include <memory>
 
@@ -68,6 +69,7 @@ private Q_SLOTS:
     void init()
     {
         gateway_transport().timeout_ms = 660'000;
+        gateway_transport().max_reply_bytes = GatewayTransport().max_reply_bytes;
     }
 
     void success_sends_the_form_and_saves_the_answer_data()
@@ -245,6 +247,68 @@ private Q_SLOTS:
         QVERIFY(!server.requests.empty());
         QVERIFY(!QFileInfo::exists(path("chiuso.docx")));
         qInfo("%s (%d requests)", qPrintable(message), int(server.requests.size()));
+    }
+
+    // The client's own redirect rules: on to another https address, never down to http.
+    void redirects()
+    {
+        QTcpServer plain; // the http address: the document must never reach it
+        QVERIFY(plain.listen(QHostAddress::LocalHost, 0));
+        TlsTestServer target(certs->trusted);
+        target.answer = {200, "OK", "", document(150)};
+        TlsTestServer server(certs->trusted);
+        server.answer = {307, "Temporary Redirect", "text/plain", "spostato"};
+        server.answer.headers = {{"Location", target.url().toUtf8()}};
+        configure(server.url());
+        const QString out = path("rediretto.docx");
+        QCOMPARE(convert(pdf, "word", out), QString());
+        QCOMPARE(read_bytes(out), document(150)); // the redirect's own body is not part of it
+        QCOMPARE(target.requests.size(), size_t(1));
+        QCOMPARE(target.requests.front().body.size(), server.requests.front().body.size());
+        QFile::remove(out);
+
+        server.answer.headers = {{"Location", "http://127.0.0.1:" + QByteArray::number(plain.serverPort()) + "/x"}};
+        const QString message = convert(pdf, "word", out);
+        QTest::qWait(50);
+        QVERIFY2(!message.isEmpty(), "the http redirect was taken");
+        QVERIFY(!plain.hasPendingConnections());
+        QCOMPARE(target.requests.size(), size_t(1));
+        QVERIFY(!QFileInfo::exists(out));
+        qInfo("%s", qPrintable(message));
+    }
+
+    void answer_size_is_bounded_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("no_length");
+        QTest::newRow("announced length") << 200 << false;
+        QTest::newRow("no length") << 200 << true;
+        QTest::newRow("error status") << 500 << true;
+    }
+    void answer_size_is_bounded()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, no_length);
+        TlsTestServer server(certs->trusted);
+        server.answer = {status, "X", "", document(1048576 + 1)};
+        server.answer.no_length = no_length;
+        configure(server.url());
+        gateway_transport().max_reply_bytes = 1048576;
+        const QString out = path("enorme.docx");
+        write_bytes(out, "precedente");
+        const QString message = convert(pdf, "word", out);
+        if (status >= 400) // the status still speaks, from what was kept
+            QVERIFY2(message.startsWith("Errore server Tarvelo 500: PK"), qPrintable(message));
+        else
+            QCOMPARE(message, QString("La risposta del server Tarvelo supera il limite di 1 MB."));
+        QCOMPARE(read_bytes(out), QByteArray("precedente"));
+
+        // exactly at the limit the answer is taken
+        if (status < 400) {
+            server.answer.body = document(1048576);
+            QCOMPARE(convert(pdf, "word", out), QString());
+            QCOMPARE(read_bytes(out), document(1048576));
+        }
     }
 
     void cancel_stops_a_running_request()

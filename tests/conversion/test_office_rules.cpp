@@ -203,6 +203,11 @@ private Q_SLOTS:
                                              << "word" << "Errore server Tarvelo 400: {\"message\":null,\"error\":\"\"}";
         QTest::newRow("error number member") << 429 << QByteArray() << QByteArray("{\"message\":42}") << F::none
                                              << C::none << "word" << "Errore server Tarvelo 429: 42";
+        QTest::newRow("error number members in plain and exponent form")
+            << 500 << QByteArray() << QByteArray("{\"message\":1e300}") << F::none << C::none << "word"
+            << "Errore server Tarvelo 500: 1e+300";
+        QTest::newRow("error fraction member") << 500 << QByteArray() << QByteArray("{\"error\":0.1}") << F::none
+                                               << C::none << "word" << "Errore server Tarvelo 500: 0.1";
         QTest::newRow("error array") << 500 << QByteArray("application/json") << QByteArray("[\"a\",\"b\"]")
                                      << F::none << C::none << "word" << "Errore server Tarvelo 500: [\"a\",\"b\"]";
         QTest::newRow("error text cut at 700") << 503 << QByteArray("text/html") << longer.toUtf8() << F::none

@@ -85,7 +85,11 @@ void TlsTestServer::read_from(QSslSocket* socket)
     QByteArray out = "HTTP/1.1 " + QByteArray::number(answer.status) + " " + answer.reason + "\r\n";
     if (!answer.content_type.isEmpty())
         out += "Content-Type: " + answer.content_type + "\r\n";
-    out += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n\r\n";
+    for (const auto& [name, value] : answer.headers)
+        out += name + ": " + value + "\r\n";
+    if (!answer.no_length)
+        out += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
+    out += "Connection: close\r\n\r\n";
     out += answer.body;
     socket->write(out);
     socket->disconnectFromHost();

@@ -18,6 +18,8 @@ struct TestAnswer {
     QByteArray body;
     bool never = false;      // read the request, then keep the connection open without answering
     bool hang_up = false;    // read the request, then close the connection without answering
+    QList<QPair<QByteArray, QByteArray>> headers = {}; // further header lines of the answer
+    bool no_length = false;  // no Content-Length: the body ends where the connection closes
 };
 
 struct ReceivedRequest {
