@@ -272,6 +272,38 @@ private Q_SLOTS:
         QCOMPARE(w.status->text(), QString::fromUtf8("Aperto: unito.pdf — 5 pagine"));
     }
 
+    void unsaved_changes_of_the_working_copy_are_merged()
+    {
+        FakePrompts p;
+        MainWindow w;
+        p.files.push_back(path("tre.pdf"));
+        w.open_pdf();
+        // a page-changing tool's result: a different file in the private folder
+        const QString work_copy = w.temp_pdf("watermark");
+        make_pdf(work_copy, titled_pages("Modificato", 2));
+        w.set_modified(work_copy);
+
+        const QString out = path("unito_modificato.pdf");
+        QString first_entry;
+        p.dialogs.push_back([&](QDialog& dialog) {
+            auto& d = static_cast<MergeQueueDialog&>(dialog);
+            if (d.list->count() != 1)
+                return int(QDialog::Rejected);
+            first_entry = d.list->item(0)->text();
+            d.append_path(path("cinque.pdf"));
+            return int(QDialog::Accepted);
+        });
+        p.files.push_back(out);
+        w.merge_pdf();
+        QVERIFY2(p.unexpected.isEmpty(), qPrintable(p.unexpected.join(", ")));
+        QCOMPARE(first_entry, QFileInfo(work_copy).fileName() + QString::fromUtf8("   —   2 pagine"));
+        QCOMPARE(pdfinfo_field(out, "Pages"), QString("7"));
+        QCOMPARE(page_text(out, 1), QString("Modificato 1"));
+        QCOMPARE(page_text(out, 3), QString("Secondo 1"));
+        QVERIFY(!w.work.dirty);
+        QCOMPARE(w.work.original_pdf, std::optional<QString>(out));
+    }
+
     void bad_password_fails_and_writes_nothing_data()
     {
         QTest::addColumn<std::optional<QString>>("answer");

@@ -143,6 +143,28 @@ private Q_SLOTS:
         }
     }
 
+    void job_name_follows_the_working_copy_after_a_tool()
+    {
+        make_numbered_pdf(path("aperto.pdf"), 2);
+        FakePrompts p;
+        MainWindow w;
+        p.files.push_back(path("aperto.pdf"));
+        w.open_pdf();
+        // what a page-changing tool leaves behind: a new working copy in the private folder
+        const QString work_copy = w.temp_pdf("rotate");
+        QVERIFY(QFile::copy(path("aperto.pdf"), work_copy));
+        w.set_modified(work_copy);
+
+        PrintSetup setup;
+        setup.output = path("lavoro_stampa.pdf");
+        p.dialogs.push_back(print_to_file(setup));
+        w.print_pdf();
+        QVERIFY2(p.unexpected.isEmpty(), qPrintable(p.unexpected.join("; ")));
+        QCOMPARE(setup.doc_name, QFileInfo(work_copy).fileName());
+        QVERIFY2(setup.doc_name.startsWith("work_rotate_"), qPrintable(setup.doc_name));
+        QCOMPARE(p.last()->title, QString("Stampa"));
+    }
+
     void cancel_spool_failure_and_protected_copies()
     {
         make_numbered_pdf(path("tre.pdf"), 3);
