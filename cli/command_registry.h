@@ -14,6 +14,9 @@ struct CliCommand {
     int (*run)(const QStringList& args, QTextStream& out, QTextStream& err);
     // true when run() answers --help itself with more than the usage line
     bool handles_help = false;
+    // false for commands that never paint: they start without the GUI half of Qt, which
+    // is most of the start-up time of a short command
+    bool needs_gui = true;
 };
 
 bool register_command(const CliCommand& command);

@@ -34,4 +34,4 @@ int run_compress(const QStringList& in, QTextStream& out, QTextStream&)
 
 } // namespace
 
-FOLIVEX_COMMAND("compress", USAGE, SUMMARY, run_compress, true);
+FOLIVEX_COMMAND("compress", USAGE, SUMMARY, run_compress, true, false);

@@ -35,4 +35,4 @@ int run_info(const QStringList& in, QTextStream& out, QTextStream&)
 } // namespace
 
 FOLIVEX_COMMAND("info", "info FILE [--password-file F]",
-                "numero di pagine, dimensioni delle pagine e cifratura", run_info);
+                "numero di pagine, dimensioni delle pagine e cifratura", run_info, false, false);

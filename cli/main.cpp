@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -65,7 +67,17 @@ int main(int argc, char** argv)
     // window system
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    const CliCommand* chosen = nullptr;
+    if (argc > 1)
+        for (const CliCommand& c : registered_commands())
+            if (std::strcmp(argv[1], c.name) == 0)
+                chosen = &c;
+    std::unique_ptr<QCoreApplication> app_holder;
+    if (chosen && !chosen->needs_gui)
+        app_holder = std::make_unique<QCoreApplication>(argc, argv);
+    else
+        app_holder = std::make_unique<QGuiApplication>(argc, argv);
+    QCoreApplication& app = *app_holder;
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList args = app.arguments().mid(1);

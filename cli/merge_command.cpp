@@ -68,4 +68,4 @@ int run_merge(const QStringList& in, QTextStream& out, QTextStream&)
 
 FOLIVEX_COMMAND("merge", "merge -o OUT IN... [--password-file F]",
                 "unisce i PDF nell'ordine dato; F: una password per riga per ogni PDF protetto, - = stdin",
-                run_merge);
+                run_merge, false, false);

@@ -44,4 +44,4 @@ int run_protect(const QStringList& in, QTextStream& out, QTextStream&)
 
 FOLIVEX_COMMAND("protect", "protect IN -o OUT --new-password-file F [--password-file F]",
                 "copia cifrata AES-256 con password di apertura (F = file con la password, - = stdin)",
-                run_protect, true);
+                run_protect, true, false);

@@ -44,4 +44,4 @@ int run_rotate(const QStringList& in, QTextStream& out, QTextStream&)
 
 } // namespace
 
-FOLIVEX_COMMAND("rotate", USAGE, SUMMARY, run_rotate, true);
+FOLIVEX_COMMAND("rotate", USAGE, SUMMARY, run_rotate, true, false);

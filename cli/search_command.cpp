@@ -37,4 +37,4 @@ int run_search(const QStringList& in, QTextStream& out, QTextStream&)
 } // namespace
 
 FOLIVEX_COMMAND("search", "search IN TERM [--password-file F]",
-                "numeri delle pagine che contengono TERM, uno per riga", run_search, true);
+                "numeri delle pagine che contengono TERM, uno per riga", run_search, true, false);

@@ -63,6 +63,6 @@ int run_extract(const QStringList& in, QTextStream& out, QTextStream&)
 } // namespace
 
 FOLIVEX_COMMAND("split", "split IN --start S --end E --dir DIR",
-                "salva ogni pagina da S a E come DIR/pagina_N.pdf", run_split);
+                "salva ogni pagina da S a E come DIR/pagina_N.pdf", run_split, false, false);
 FOLIVEX_COMMAND("extract", "extract IN --start S --end E -o OUT",
-                "salva le pagine da S a E in un nuovo PDF (OUT può essere IN stesso)", run_extract);
+                "salva le pagine da S a E in un nuovo PDF (OUT può essere IN stesso)", run_extract, false, false);
