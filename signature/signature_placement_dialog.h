@@ -46,4 +46,6 @@ public:
 private:
     double page_width_ = 0;
     QPointF start_;
+    QPoint start_widget_pos_; // where the widget and its image were put at the start
+    QPoint start_image_pos_;
 };
