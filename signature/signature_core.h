@@ -38,7 +38,7 @@ struct SignatureFile {
 
 // The typed signature exactly as the placement dialog exports it for a page page_width
 // points wide: render_signature_pixmap(text, stroke) scaled to the preview width of width
-// points, written as an owner-only PNG. Absent when the text is blank or the file cannot
-// be written.
+// points, written as an owner-only PNG. Absent when the text is blank or the PNG cannot be
+// written; throws std::runtime_error when the temporary file cannot be created.
 std::optional<SignatureFile> typed_signature_file(const QString& text, int stroke, double width,
                                                   double page_width);

@@ -4,6 +4,7 @@
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 double signature_preview_scale(double page_width)
 {
@@ -50,7 +51,7 @@ QString write_signature_png(const QPixmap& image)
     QTemporaryFile file(QDir::temp().filePath("XXXXXX_firma_tarvelo.png"));
     file.setAutoRemove(false);
     if (!file.open())
-        return {};
+        throw std::runtime_error(file.errorString().toStdString());
     const QString path = file.fileName();
     const bool saved = image.save(&file, "PNG") && file.flush();
     file.close();

@@ -41,5 +41,6 @@ int signature_page_index(int page_number, int page_count);
 
 // Writes image as a PNG file readable by its owner only, in the system's temporary folder,
 // under a unique name ending in "_firma_tarvelo.png". Empty when the image is null or the
-// file cannot be written (a partial file is removed).
+// PNG cannot be written into the file (a partial file is removed); throws
+// std::runtime_error with the platform's error when the file cannot be created at all.
 QString write_signature_png(const QPixmap& image);

@@ -66,6 +66,8 @@ SignaturePlacementDialog::SignaturePlacementDialog(const QString& pdf_path, int 
     const QPoint image_at = signature_start_pixels(initial_position, scale, sig->size() - QSize(2 * inset.x(), 2 * inset.y()),
                                                    overlay->size(), inset.x());
     sig->move(image_at - inset);
+    start_widget_pos_ = sig->pos();
+    start_image_pos_ = image_at;
 
     auto* holder = new QWidget;
     auto* holder_layout = new QVBoxLayout(holder);
@@ -93,8 +95,9 @@ void SignaturePlacementDialog::update_signature_size(int value)
 
 void SignaturePlacementDialog::accept()
 {
-    // the corner of the image as seen, not the frame's outer corner
-    const QPoint corner = sig->image_position();
+    // the corner of the image as seen, not the frame's outer corner; a signature only
+    // clicked (its solid frame shifts the image by a pixel) still stands where it started
+    const QPoint corner = sig->pos() == start_widget_pos_ ? start_image_pos_ : sig->image_position();
     pdf_x = signature_point(corner.x(), scale, start_.x());
     pdf_y = signature_point(corner.y(), scale, start_.y());
     pdf_w = double(size_slider->value());

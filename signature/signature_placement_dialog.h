@@ -38,10 +38,14 @@ public:
 
     void update_signature_size(int value);
     void accept() override;
-    // The typed signature at the preview's width as a PNG file, with pdf_w and pdf_h.
+    // The typed signature at the preview's width as a PNG file, with pdf_w and pdf_h; absent
+    // when there is no text, no image or the PNG cannot be written. Throws when the
+    // temporary file cannot be created.
     std::optional<SignatureFile> export_text_signature_png();
 
 private:
     double page_width_ = 0;
     QPointF start_;
+    QPoint start_widget_pos_; // where the widget and its image were put at the start
+    QPoint start_image_pos_;
 };

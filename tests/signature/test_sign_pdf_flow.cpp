@@ -298,7 +298,9 @@ private Q_SLOTS:
         }
     }
 
-    void typed_image_that_cannot_be_written_warns()
+    // the file of the typed signature cannot even be created: an "Errore firma" with the
+    // platform's reason, not the warning kept for an image that cannot be written
+    void typed_image_file_that_cannot_be_created_is_an_error()
     {
         FakePrompts p;
         MainWindow w;
@@ -313,9 +315,10 @@ private Q_SLOTS:
         });
         w.sign_pdf();
         qputenv("TMPDIR", old_tmp);
-        QCOMPARE(p.last()->kind, QString("warning"));
-        QCOMPARE(p.last()->title, QString("Firma mancante"));
-        QCOMPARE(p.last()->text, QString("Impossibile creare l'immagine della firma scritta."));
+        QCOMPARE(p.last()->kind, QString("critical"));
+        QCOMPARE(p.last()->title, QString("Errore firma"));
+        QVERIFY(p.last()->text.startsWith("Errore firma\n\nDettagli: "));
+        QVERIFY(p.last()->text.size() > QString("Errore firma\n\nDettagli: ").size());
         expect_unchanged(w, before);
     }
 

@@ -223,6 +223,13 @@ private Q_SLOTS:
             QVERIFY2(qAbs(d.pdf_x - c.written.x()) < 1e-9 && qAbs(d.pdf_y - c.written.y()) < 1e-9,
                      qPrintable(QString("%1 %2").arg(d.pdf_x).arg(d.pdf_y)));
         }
+        // clicked without moving: the solid frame shifts the image a pixel, the place stays
+        SignaturePlacementDialog clicked(path("a4.pdf"), 0, QString("Mario Rossi"));
+        drag(clicked.sig, QPoint(0, 0));
+        QCOMPARE(clicked.sig->image_position(), clicked.sig->pos() + QPoint(6, 6));
+        clicked.accept();
+        QCOMPARE(clicked.pdf_x, 80.0);
+        QCOMPARE(clicked.pdf_y, 80.0);
         // far past the page: the frame stops at the picture's right and bottom edges
         SignaturePlacementDialog far(path("a4.pdf"), 0, std::nullopt, 92, path("wide.png"), 100, nullptr,
                                      QPointF(2000, 2000));

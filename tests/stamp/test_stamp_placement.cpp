@@ -217,6 +217,20 @@ private Q_SLOTS:
         QCOMPARE(prompts.last("critical")->title, QString("Errore timbro"));
         QCOMPARE(prompts.last("critical")->text, QString("Errore timbro\n\nDettagli: Immagine del timbro non valida"));
         QCOMPARE(stamp_pngs(), before);
+
+        // no temporary file can be created: the platform's reason, and the dialog stays open
+        StampPlacementDialog blocked(path("doc.pdf"), 0, designed_bitmap());
+        write_bytes(path("non_una_cartella"), "x");
+        const QByteArray old_tmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(path("non_una_cartella")));
+        const int criticals = prompts.count("critical");
+        blocked.accept();
+        qputenv("TMPDIR", old_tmp);
+        QCOMPARE(blocked.result(), int(QDialog::Rejected));
+        QVERIFY(!blocked.output_png);
+        QCOMPARE(prompts.count("critical"), criticals + 1);
+        QVERIFY(prompts.last("critical")->text.startsWith("Errore timbro\n\nDettagli: "));
+        QVERIFY(prompts.last("critical")->text != "Errore timbro\n\nDettagli: ");
     }
 
     void flow_cancels_and_failures()
