@@ -374,6 +374,20 @@ private Q_SLOTS:
         QVERIFY(w.styleSheet().contains("#topbar"));
     }
 
+    void page_column_takes_the_window_column_colour()
+    {
+        // the window's "QScrollArea > QWidget > QWidget" rule paints the gaps around the pages
+        FakePrompts p;
+        MainWindow w;
+        w.show();
+        open(w, p, path("uno.pdf"));
+        QTRY_VERIFY(!w.viewer->page_labels.isEmpty() && w.viewer->page_labels[0]->has_pixels());
+        const QImage shot = w.viewer->viewport()->grab().toImage();
+        const QWidget* page = w.viewer->page_labels[0];
+        QVERIFY(page->x() > 4);
+        QCOMPARE(QColor(shot.pixel(2, shot.height() / 2)).name(), QString("#e9edf3"));
+    }
+
     void qt_texts_are_italian()
     {
         configure_application(*qobject_cast<QApplication*>(QCoreApplication::instance()));
