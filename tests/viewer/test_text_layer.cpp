@@ -80,6 +80,13 @@ private Q_SLOTS:
         v.resize(900, 700);
         v.show();
         load(v, path("testo.pdf"));
+        // a click on the page outside its text lines gives the viewer the keyboard focus
+        QApplication::setActiveWindow(&v);
+        QVERIFY(QTest::qWaitForWindowActive(&v));
+        v.page_labels[0]->text_labels[0]->setFocus();
+        QVERIFY(v.page_labels[0]->text_labels[0]->hasFocus());
+        QTest::mouseClick(v.page_labels[0], Qt::LeftButton, {}, QPoint(30, 400));
+        QTRY_VERIFY(v.hasFocus());
         QClipboard* clip = QApplication::clipboard();
         clip->setText("prima");
         QTest::keyClick(&v, Qt::Key_C, Qt::ControlModifier);
