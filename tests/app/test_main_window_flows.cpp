@@ -395,7 +395,7 @@ private Q_SLOTS:
     {
         FakePrompts p;
         struct Case { QString resources; bool icons; } cases[] = {
-            {qEnvironmentVariable("FOLIVEX_BIN_DIR"), true}, {path("senza_risorse"), false}};
+            {qEnvironmentVariable("FOLIVEX_SOURCE_DIR"), true}, {path("senza_risorse"), false}};
         for (const Case& c : cases) {
             qputenv("FOLIVEX_RESOURCE_DIR", c.resources.toUtf8());
             MainWindow w;
