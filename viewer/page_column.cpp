@@ -33,6 +33,9 @@ QSize column_extent(const QList<QSize>& sizes, const QMargins& margins, int spac
 
 PageColumn::PageColumn(QWidget* parent) : QWidget(parent)
 {
+    // a QWidget subclass paints no style-sheet background by itself: without this the gaps
+    // between pages would show the scroll area's grey instead of the window's column colour
+    setAttribute(Qt::WA_StyledBackground, true);
     QStyle* s = style();
     margins = QMargins(s->pixelMetric(QStyle::PM_LayoutLeftMargin), s->pixelMetric(QStyle::PM_LayoutTopMargin),
                        s->pixelMetric(QStyle::PM_LayoutRightMargin), s->pixelMetric(QStyle::PM_LayoutBottomMargin));

@@ -1,6 +1,7 @@
 #include "viewer/page_widget.h"
 
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
 #include <algorithm>
 
@@ -71,6 +72,10 @@ void SelectablePageWidget::set_page(const QImage& image, int width, int height,
     bg->setPixmap(QPixmap::fromImage(image)); // our own copy: the caller's buffer may go
     has_pixels_ = true;
 
+    QPalette selection_palette = palette();
+    selection_palette.setColor(QPalette::Highlight, QColor(0x25, 0x63, 0xeb));
+    selection_palette.setColor(QPalette::HighlightedText, Qt::white);
+
     QStringList texts;
     for (const TextLine& line : text_lines) {
         const QString t = line.text.trimmed();
@@ -86,6 +91,9 @@ void SelectablePageWidget::set_page(const QImage& image, int width, int height,
             continue;
         auto* label = new QLabel(t, this);
         label->setStyleSheet(label_sheet);
+        // Qt's style sheets know no "::selection" rule: the selection takes its colours from
+        // the palette, so give it the sheet's #2563eb and white there
+        label->setPalette(selection_palette);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         label->setFocusPolicy(Qt::StrongFocus);
         label->setCursor(Qt::IBeamCursor);

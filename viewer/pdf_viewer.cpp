@@ -385,11 +385,11 @@ void PDFViewer::fit_width_to_view(bool force)
     try {
         const double page_width = doc->page_size(0).width();
         const int available = zoom_math::available_width(viewport()->width());
-        if (page_width > 0) {
-            _last_fit_available = available;
-            zoom = zoom_math::fit_factor(available, page_width);
-            zoom_percent = zoom_math::percent_for_factor(zoom);
-        }
+        if (page_width <= 0)
+            return; // nothing to fit to: the pages stay as they are
+        _last_fit_available = available;
+        zoom = zoom_math::fit_factor(available, page_width);
+        zoom_percent = zoom_math::percent_for_factor(zoom);
     } catch (...) {
     }
     render_pages();

@@ -11,11 +11,14 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QtTest>
 
 class MainWindowFlows : public QObject {
@@ -372,6 +375,54 @@ private Q_SLOTS:
         QCOMPARE(w.findChild<QFrame*>("pagesPanel")->width(), 190);
         QCOMPARE(w.tools_scroll->objectName(), QString("toolsScroll"));
         QVERIFY(w.styleSheet().contains("#topbar"));
+    }
+
+    void page_column_takes_the_window_column_colour()
+    {
+        // the window's "QScrollArea > QWidget > QWidget" rule paints the gaps around the pages
+        FakePrompts p;
+        MainWindow w;
+        w.show();
+        open(w, p, path("uno.pdf"));
+        QTRY_VERIFY(!w.viewer->page_labels.isEmpty() && w.viewer->page_labels[0]->has_pixels());
+        const QImage shot = w.viewer->viewport()->grab().toImage();
+        const QWidget* page = w.viewer->page_labels[0];
+        QVERIFY(page->x() > 4);
+        QCOMPARE(QColor(shot.pixel(2, shot.height() / 2)).name(), QString("#e9edf3"));
+    }
+
+    void quick_bar_menus_and_about()
+    {
+        FakePrompts p;
+        struct Case { QString resources; bool icons; } cases[] = {
+            {qEnvironmentVariable("FOLIVEX_SOURCE_DIR"), true}, {path("senza_risorse"), false}};
+        for (const Case& c : cases) {
+            qputenv("FOLIVEX_RESOURCE_DIR", c.resources.toUtf8());
+            MainWindow w;
+            qunsetenv("FOLIVEX_RESOURCE_DIR");
+            QStringList texts;
+            for (QToolButton* b : w.findChild<QFrame*>("quickBar")->findChildren<QToolButton*>()) {
+                texts << b->text();
+                QCOMPARE(b->objectName(), QString("quickButton"));
+                QCOMPARE(b->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+                QCOMPARE(!b->icon().isNull(), c.icons);
+            }
+            QCOMPARE(texts, QStringList({"Apri", "Salva", "Salva con nome", "Stampa"}));
+        }
+
+        MainWindow w;
+        QStringList entries;
+        for (QAction* menu : w.menuBar()->actions()) {
+            entries << menu->text();
+            for (QAction* a : menu->menu()->actions())
+                entries << (a->isSeparator() ? QString("---") : a->text());
+        }
+        QCOMPARE(entries, QStringList({"File", "Apri PDF", "Salva con nome", "Aiuto", "Note di rilascio",
+                                       "Licenza d'uso", "---", "Informazioni su Tarvelo Folivex"}));
+        w.show_about();
+        QCOMPARE(p.last()->title, QString("Informazioni su Tarvelo Folivex"));
+        QCOMPARE(p.last()->text, QString::fromUtf8("Tarvelo Folivex 4\n\nGestisci, modifica e proteggi i tuoi PDF.\n\n"
+                                                   "© Tarvelo srl — uso soggetto alla licenza d’uso."));
     }
 
     void qt_texts_are_italian()

@@ -69,6 +69,21 @@ private Q_SLOTS:
         QVERIFY(label->styleSheet().contains("color: rgba(0,0,0,0)"));
         QVERIFY(label->styleSheet().contains("QLabel::selection { background:#2563eb; color:white; }"));
         QVERIFY(label->isVisible());
+        // what shows: a selection is white on #2563eb, the rest of the label paints nothing
+        page->text_labels[0]->setSelection(0, 5);
+        const QImage shot = page->text_labels[0]->grab().toImage();
+        QSet<QString> colours;
+        bool clear_beyond = true;
+        for (int x = 0; x < shot.width(); ++x) {
+            const QRgb px = shot.pixel(x, shot.height() / 2);
+            if (qAlpha(px) > 0)
+                colours << QColor(px).name();
+            if (x >= shot.width() - 10)
+                clear_beyond = clear_beyond && qAlpha(px) == 0;
+        }
+        QVERIFY2(colours.contains("#2563eb"), qPrintable(QStringList(colours.values()).join(' ')));
+        QVERIFY(colours.contains("#ffffff"));
+        QVERIFY(clear_beyond);
         // later lines lie on top of earlier ones
         const QObjectList kids = page->children();
         QVERIFY(kids.indexOf(page->text_labels[0]) < kids.indexOf(page->text_labels[1]));
@@ -80,6 +95,13 @@ private Q_SLOTS:
         v.resize(900, 700);
         v.show();
         load(v, path("testo.pdf"));
+        // a click on the page outside its text lines gives the viewer the keyboard focus
+        QApplication::setActiveWindow(&v);
+        QVERIFY(QTest::qWaitForWindowActive(&v));
+        v.page_labels[0]->text_labels[0]->setFocus();
+        QVERIFY(v.page_labels[0]->text_labels[0]->hasFocus());
+        QTest::mouseClick(v.page_labels[0], Qt::LeftButton, {}, QPoint(30, 400));
+        QTRY_VERIFY(v.hasFocus());
         QClipboard* clip = QApplication::clipboard();
         clip->setText("prima");
         QTest::keyClick(&v, Qt::Key_C, Qt::ControlModifier);
