@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -17,6 +19,10 @@ void configure_application(QApplication& app)
     const QString icon = app_resource_path("assets/tarvelo_folivex.ico");
     if (QFileInfo::exists(icon))
         app.setWindowIcon(QIcon(icon));
+    // Without "Segoe UI" (every system but Windows) the labels' emoji should come from the
+    // colour emoji font, and only what it lacks ("⛶") from the symbol font.
+    if (!QFontDatabase::hasFamily("Segoe UI"))
+        QFont::insertSubstitutions("Segoe UI", {"DejaVu Sans", "Noto Color Emoji", "Symbola"});
     // Qt's own buttons and dialogs ("Annulla", "Chiudi") in Italian
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     auto* qt_it = new QTranslator(&app);
