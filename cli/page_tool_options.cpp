@@ -1,5 +1,6 @@
 #include "cli/page_tool_options.h"
 #include "cli/command_registry.h"
+#include "cli/secret_file.h"
 
 #include <QFile>
 #include <stdexcept>
@@ -13,21 +14,7 @@ QString take_password_file(QStringList& args)
     const QString file = take_option(args, "--password-file");
     if (!present)
         return {};
-    QFile f;
-    bool ok = false;
-    if (file == "-")
-        ok = f.open(stdin, QIODevice::ReadOnly);
-    else {
-        f.setFileName(file);
-        ok = f.open(QIODevice::ReadOnly);
-    }
-    if (!ok)
-        throw std::runtime_error(("impossibile leggere il file della password " + file + ": " + f.errorString())
-                                     .toStdString());
-    QByteArray line = f.readLine();
-    while (line.endsWith('\n') || line.endsWith('\r'))
-        line.chop(1);
-    return QString::fromUtf8(line);
+    return secrets::read_first_line(file);
 }
 
 int take_int_option(QStringList& args, const QString& name, int fallback, int min, int max)

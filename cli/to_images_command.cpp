@@ -1,6 +1,7 @@
 // folivex to-images IN DIR [--format png|jpg] [--password-file F]: every page of a PDF as
 // an image at 144 dpi, named pagina_001.png, pagina_002.png, ...
 #include "cli/command_registry.h"
+#include "cli/secret_file.h"
 #include "operations/pdf_to_images.h"
 
 #include <QFile>
@@ -8,21 +9,6 @@
 #include <stdexcept>
 
 namespace {
-
-// The first line of file, or of standard input for "-"; passwords never come as
-// command-line values.
-QString read_password_file(const QString& file)
-{
-    QFile f;
-    const bool ok = file == "-" ? f.open(stdin, QIODevice::ReadOnly) : (f.setFileName(file), f.open(QIODevice::ReadOnly));
-    if (!ok)
-        throw std::runtime_error(("impossibile leggere il file della password " + file + ": " + f.errorString())
-                                     .toStdString());
-    QByteArray line = f.readLine();
-    while (line.endsWith('\n') || line.endsWith('\r'))
-        line.chop(1);
-    return QString::fromUtf8(line);
-}
 
 int run_to_images(const QStringList& in, QTextStream& out, QTextStream&)
 {
@@ -44,7 +30,7 @@ int run_to_images(const QStringList& in, QTextStream& out, QTextStream&)
     options.pdf = args.at(0);
     options.folder = args.at(1);
     if (!password_file.isEmpty())
-        options.password = read_password_file(password_file);
+        options.password = secrets::read_first_line(password_file);
     const PdfToImagesResult result = pdf_to_images(options);
     out << "Immagini salvate in: " << options.folder << " (" << result.pages << " pagine)\n";
     return 0;

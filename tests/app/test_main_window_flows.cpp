@@ -4,6 +4,7 @@
 #include "app/shared_helpers.h"
 #include "support/fake_prompts.h"
 #include "support/fixtures.h"
+#include "support/window_helpers.h"
 #include "viewer/pdf_viewer.h"
 
 #include <QDialogButtonBox>
@@ -27,12 +28,6 @@ class MainWindowFlows : public QObject {
     QTemporaryDir dir;
     QString path(const QString& name) const { return dir.filePath(name); }
 
-    // Opens file through "Apri" with the scripted prompts.
-    static void open(MainWindow& w, FakePrompts& p, const QString& file)
-    {
-        p.files.push_back(file);
-        w.open_pdf();
-    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -48,7 +43,7 @@ private Q_SLOTS:
         FakePrompts p;
         MainWindow w;
         QCOMPARE(w.status->text(), QString("Nessun PDF aperto"));
-        open(w, p, path("uno.pdf"));
+        open_through_prompts(w, p, path("uno.pdf"));
         QCOMPARE(w.status->text(), QString::fromUtf8("Aperto: uno.pdf — 1 pagine"));
         QCOMPARE(w.thumbs->count(), 1);
         QCOMPARE(w.thumbs->item(0)->text(), QString("Pagina 1"));
@@ -156,7 +151,7 @@ private Q_SLOTS:
         FakePrompts p;
         MainWindow w;
         p.texts.push_back(answer);
-        open(w, p, path("protetto.pdf"));
+        open_through_prompts(w, p, path("protetto.pdf"));
         QCOMPARE(p.count("get_text"), 1);
         const ShownPrompt* asked = nullptr;
         for (const auto& s : p.shown)
@@ -190,7 +185,7 @@ private Q_SLOTS:
     {
         FakePrompts p;
         MainWindow w;
-        open(w, p, path("Relazione.pdf"));
+        open_through_prompts(w, p, path("Relazione.pdf"));
         const QString target = path("copia");
         p.files.push_back(target);
         w.save_as_pdf();
@@ -227,7 +222,7 @@ private Q_SLOTS:
     {
         FakePrompts p;
         MainWindow w;
-        open(w, p, path("tre.pdf"));
+        open_through_prompts(w, p, path("tre.pdf"));
         // a folder that does not exist: the copy fails, fields stay
         p.files.push_back(path("manca/x.pdf"));
         w.save_as_pdf();
@@ -242,7 +237,7 @@ private Q_SLOTS:
         QFile::setPermissions(locked, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
         FakePrompts p;
         MainWindow w;
-        open(w, p, locked);
+        open_through_prompts(w, p, locked);
         p.files.push_back(path("copia_scrivibile.pdf"));
         w.save_as_pdf();
         QCOMPARE(p.last()->title, QString("Salvato"));
@@ -273,9 +268,9 @@ private Q_SLOTS:
             write_bytes(file, bytes);
         FakePrompts p;
         MainWindow w;
-        open(w, p, path("uno.pdf"));
+        open_through_prompts(w, p, path("uno.pdf"));
         const QString shown_before = w.status->text();
-        open(w, p, file);
+        open_through_prompts(w, p, file);
         QCOMPARE(p.count("critical"), 1);
         QCOMPARE(p.last()->title, QString("Errore apertura PDF"));
         QVERIFY(p.last()->text.startsWith("Errore apertura PDF\n\nDettagli: "));
@@ -294,7 +289,7 @@ private Q_SLOTS:
         QFile::setPermissions(file, QFileDevice::Permissions());
         FakePrompts p;
         MainWindow w;
-        open(w, p, file);
+        open_through_prompts(w, p, file);
         QCOMPARE(p.last()->title, QString("Errore apertura PDF"));
     }
 
@@ -383,7 +378,7 @@ private Q_SLOTS:
         FakePrompts p;
         MainWindow w;
         w.show();
-        open(w, p, path("uno.pdf"));
+        open_through_prompts(w, p, path("uno.pdf"));
         QTRY_VERIFY(!w.viewer->page_labels.isEmpty() && w.viewer->page_labels[0]->has_pixels());
         const QImage shot = w.viewer->viewport()->grab().toImage();
         const QWidget* page = w.viewer->page_labels[0];

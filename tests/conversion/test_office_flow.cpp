@@ -5,6 +5,7 @@
 #include "conversion/office_gateway_call.h"
 #include "support/fake_prompts.h"
 #include "support/fixtures.h"
+#include "support/window_helpers.h"
 #include "support/tls_test_server.h"
 
 #include <QDir>
@@ -34,11 +35,6 @@ class OfficeFlow : public QObject {
         write_bytes(folder + "/word_gateway.json", ("{\"gateway_url\": \"" + url + "\"}").toUtf8());
     }
 
-    static void open(MainWindow& w, FakePrompts& p, const QString& file)
-    {
-        p.files.push_back(file);
-        w.open_pdf();
-    }
 
     static QByteArray document(int size) { return "PK\x03\x04" + QByteArray(size - 4, 'd'); }
 
@@ -71,7 +67,7 @@ private Q_SLOTS:
         configure(server.url());
         FakePrompts p;
         MainWindow w;
-        open(w, p, path("Contratto.pdf"));
+        open_through_prompts(w, p, path("Contratto.pdf"));
         const QByteArray opened_hash = sha256_of(path("Contratto.pdf"));
         p.files.push_back(path("relazione"));
         p.answers.push_back(true);
@@ -134,7 +130,7 @@ private Q_SLOTS:
         QCOMPARE(p.last()->title, QString("PDF richiesto"));
         QCOMPARE(p.last()->text, QString("Apri prima un PDF."));
 
-        open(w, p, path("Contratto.pdf"));
+        open_through_prompts(w, p, path("Contratto.pdf"));
         w.convert_pdf_to_office("odt");
         QCOMPARE(p.last()->kind, QString("warning"));
         QCOMPARE(p.last()->title, QString("Conversione PDF"));
@@ -179,7 +175,7 @@ private Q_SLOTS:
     {
         FakePrompts p;
         MainWindow w;
-        open(w, p, path("Contratto.pdf"));
+        open_through_prompts(w, p, path("Contratto.pdf"));
         const QString work = w.temp_pdf("watermark");
         QFile::copy(path("Contratto.pdf"), work);
         w.set_modified(work);
@@ -211,7 +207,7 @@ private Q_SLOTS:
         configure(server.url());
         FakePrompts p;
         MainWindow w;
-        open(w, p, path("Contratto.pdf"));
+        open_through_prompts(w, p, path("Contratto.pdf"));
         const QString out = path("foglio.XLSX");
         write_bytes(out, "precedente");
         p.files.push_back(out);
@@ -233,7 +229,7 @@ private Q_SLOTS:
         gateway_transport().timeout_ms = 30'000; // without a working cancel this ends in the time-out
         FakePrompts p;
         MainWindow w;
-        open(w, p, path("Contratto.pdf"));
+        open_through_prompts(w, p, path("Contratto.pdf"));
         p.files.push_back(path("annullato"));
         p.answers.push_back(true);
         server.on_request = [&](const ReceivedRequest&) {

@@ -4,6 +4,7 @@
 #include "operations/protect.h"
 #include "support/fake_prompts.h"
 #include "support/fixtures.h"
+#include "support/window_helpers.h"
 #include "viewer/pdf_viewer.h"
 
 #include <QDir>
@@ -60,11 +61,6 @@ class ProtectTests : public QObject {
     QTemporaryDir dir;
     QString path(const QString& name) const { return dir.filePath(name); }
 
-    static void open(MainWindow& w, FakePrompts& p, const QString& file)
-    {
-        p.files.push_back(file);
-        w.open_pdf();
-    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -98,7 +94,7 @@ private Q_SLOTS:
         QFETCH(bool, accepted);
         FakePrompts p;
         MainWindow w;
-        open(w, p, path("documento.pdf"));
+        open_through_prompts(w, p, path("documento.pdf"));
         const QString out = path(QString("limite_%1.pdf").arg(QTest::currentDataTag()).replace(' ', '_'));
         p.texts = {password, password};
         p.files = {out};
@@ -147,7 +143,7 @@ private Q_SLOTS:
         QFETCH(int, asked);
         FakePrompts p;
         MainWindow w;
-        open(w, p, path("documento.pdf"));
+        open_through_prompts(w, p, path("documento.pdf"));
         const size_t before = p.shown.size();
         p.texts = {first};
         if (asked > 1)
@@ -176,7 +172,7 @@ private Q_SLOTS:
     {
         FakePrompts p;
         MainWindow w;
-        open(w, p, path("documento.pdf"));
+        open_through_prompts(w, p, path("documento.pdf"));
         const QByteArray opened_hash = sha256_of(path("documento.pdf"));
         const QString out = path("documento_protetto.pdf");
         p.texts = {"Chiave 2024", "Chiave 2024"};
@@ -212,7 +208,7 @@ private Q_SLOTS:
         FakePrompts p2;
         MainWindow w2;
         p2.texts = {"Chiave 2024"};
-        open(w2, p2, out);
+        open_through_prompts(w2, p2, out);
         QCOMPARE(p2.count("get_text"), 1);
         QCOMPARE(w2.viewer->page_count(), 2);
     }
@@ -222,7 +218,7 @@ private Q_SLOTS:
         FakePrompts p;
         MainWindow w;
         p.texts = {"segreta"};
-        open(w, p, path("protetto.pdf"));
+        open_through_prompts(w, p, path("protetto.pdf"));
         QCOMPARE(w.viewer->page_count(), 2);
         const QString out = path("riprotetto.pdf");
         p.texts = {"nuova", "nuova"};
@@ -319,7 +315,7 @@ private Q_SLOTS:
         const QByteArray hash = sha256_of(work);
         FakePrompts p;
         MainWindow w;
-        open(w, p, work);
+        open_through_prompts(w, p, work);
         p.texts = {"x", "x"};
         p.files = {work};
         w.protect_pdf();

@@ -4,6 +4,7 @@
 #include "operations/search.h"
 #include "support/fake_prompts.h"
 #include "support/fixtures.h"
+#include "support/window_helpers.h"
 #include "viewer/pdf_viewer.h"
 
 #include <QListWidget>
@@ -47,11 +48,6 @@ class SearchTests : public QObject {
     QTemporaryDir dir;
     QString path(const QString& name) const { return dir.filePath(name); }
 
-    static void open(MainWindow& w, FakePrompts& p, const QString& file)
-    {
-        p.files.push_back(file);
-        w.open_pdf();
-    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -78,7 +74,7 @@ private Q_SLOTS:
         MainWindow w;
         w.resize(1200, 800);
         w.show();
-        open(w, p, path("dodici.pdf"));
+        open_through_prompts(w, p, path("dodici.pdf"));
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QTest::qWait(300); // the fit to the shown width settles first
         QCOMPARE(w.thumbs->currentRow(), 0);
@@ -105,7 +101,7 @@ private Q_SLOTS:
     {
         FakePrompts p;
         MainWindow w;
-        open(w, p, path("dodici.pdf"));
+        open_through_prompts(w, p, path("dodici.pdf"));
         QSignalSpy moved(w.thumbs, &QListWidget::currentRowChanged);
         const int scroll = w.viewer->verticalScrollBar()->value();
         p.texts = {"pagina 1"}; // pages 1, 10, 11, 12
@@ -119,7 +115,7 @@ private Q_SLOTS:
     {
         FakePrompts p;
         MainWindow w;
-        open(w, p, path("cento.pdf"));
+        open_through_prompts(w, p, path("cento.pdf"));
         p.texts = {"voce"};
         w.search_text();
         QCOMPARE(p.last()->text, "Trovato nelle pagine: " + numbers(1, 80));
@@ -130,7 +126,7 @@ private Q_SLOTS:
     {
         FakePrompts p;
         MainWindow w;
-        open(w, p, path("cento.pdf"));
+        open_through_prompts(w, p, path("cento.pdf"));
         p.texts = {"  "};
         w.search_text();
         // every page but the one whose text has no space in it
@@ -143,7 +139,7 @@ private Q_SLOTS:
         FakePrompts p;
         MainWindow w;
         p.texts = {"segreta"};
-        open(w, p, path("protetto.pdf"));
+        open_through_prompts(w, p, path("protetto.pdf"));
         p.texts = {"riservato"};
         w.search_text();
         QVERIFY(p.unexpected.isEmpty());
@@ -156,7 +152,7 @@ private Q_SLOTS:
         for (const std::optional<QString>& answer : {std::optional<QString>(), std::optional<QString>("")}) {
             FakePrompts p;
             MainWindow w;
-            open(w, p, path("dodici.pdf"));
+            open_through_prompts(w, p, path("dodici.pdf"));
             const size_t before = p.shown.size();
             p.texts = {answer};
             w.search_text();
@@ -170,7 +166,7 @@ private Q_SLOTS:
         FakePrompts p;
         MainWindow w;
         write_bytes(path("rotto.pdf"), "non un pdf\n");
-        open(w, p, path("rotto.pdf")); // the view holds no document afterwards
+        open_through_prompts(w, p, path("rotto.pdf")); // the view holds no document afterwards
         QCOMPARE(p.last()->title, QString("Errore apertura PDF"));
         p.texts = {"x"};
         w.search_text();

@@ -6,6 +6,7 @@
 #include "support/doc_tools_fixtures.h"
 #include "support/fake_prompts.h"
 #include "support/fixtures.h"
+#include "support/window_helpers.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -66,11 +67,6 @@ class SplitTests : public QObject {
     QTemporaryDir dir;
     QString path(const QString& name) const { return dir.filePath(name); }
 
-    static void open(MainWindow& w, FakePrompts& p, const QString& file)
-    {
-        p.files.push_back(file);
-        w.open_pdf();
-    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -95,7 +91,7 @@ private Q_SLOTS:
         QFETCH(int, end);
         FakePrompts p;
         MainWindow w;
-        open(w, p, path("dieci.pdf"));
+        open_through_prompts(w, p, path("dieci.pdf"));
         const QString status = w.status->text();
         const QString folder = path(QString("pagine_%1_%2").arg(start).arg(end));
         QDir().mkpath(folder);
@@ -146,7 +142,7 @@ private Q_SLOTS:
         QFETCH(int, pages);
         FakePrompts p;
         MainWindow w;
-        open(w, p, path("dieci.pdf"));
+        open_through_prompts(w, p, path("dieci.pdf"));
         const QString out = path(proposal);
         p.dialogs.push_back(split_answer(10, start, end, false));
         p.files.push_back(out);
@@ -172,7 +168,7 @@ private Q_SLOTS:
         MainWindow w;
         const QString doc = path("sostituito.pdf");
         make_numbered_pdf(doc, 5);
-        open(w, p, doc);
+        open_through_prompts(w, p, doc);
         p.dialogs.push_back(split_answer(5, 2, 3, false));
         p.files.push_back(doc);
         w.split_pdf();
@@ -235,7 +231,7 @@ private Q_SLOTS:
         FakePrompts p;
         MainWindow w;
         p.texts.push_back(QString("segreta"));
-        open(w, p, path("protetto.pdf"));
+        open_through_prompts(w, p, path("protetto.pdf"));
         QVERIFY(w.work.current_pdf_password);
         w.split_pdf();
         QVERIFY2(p.unexpected.isEmpty(), qPrintable(p.unexpected.join(", ")));
@@ -250,7 +246,7 @@ private Q_SLOTS:
         MainWindow w;
         w.split_pdf(); // no document
         QCOMPARE(p.last()->title, QString("PDF richiesto"));
-        open(w, p, path("dieci.pdf"));
+        open_through_prompts(w, p, path("dieci.pdf"));
         const int shown = int(p.shown.size());
         const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden);
         p.dialogs.push_back(split_answer(10, 2, 4, true));

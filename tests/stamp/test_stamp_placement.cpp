@@ -8,6 +8,7 @@
 #include "stamp/stamp_placement_dialog.h"
 #include "support/fake_prompts.h"
 #include "support/fixtures.h"
+#include "support/window_helpers.h"
 #include "support/stamp_fixtures.h"
 #include "viewer/pdf_viewer.h"
 
@@ -88,11 +89,6 @@ class StampPlacementTest : public QObject {
     QTemporaryDir tmp; // the system's temporary folder for this test
     QString path(const QString& n) const { return dir.filePath(n); }
 
-    static void open(MainWindow& w, FakePrompts& p, const QString& file)
-    {
-        p.files.push_back(file);
-        w.open_pdf();
-    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -240,7 +236,7 @@ private Q_SLOTS:
         w.stamp_pdf();
         QCOMPARE(p.last()->title, QString("PDF richiesto"));
 
-        open(w, p, path("doc.pdf"));
+        open_through_prompts(w, p, path("doc.pdf"));
         const QString status = w.status->text();
         const QStringList pngs = stamp_pngs();
         auto design = [](QDialog& d) {
@@ -274,7 +270,7 @@ private Q_SLOTS:
 
         // a working copy that needs its password: the preview cannot be built
         p.texts.push_back(QString("segreta"));
-        open(w, p, path("protetto.pdf"));
+        open_through_prompts(w, p, path("protetto.pdf"));
         QCOMPARE(w.viewer->page_count(), 1);
         p.dialogs.push_back(design);
         w.stamp_pdf();
@@ -289,7 +285,7 @@ private Q_SLOTS:
     {
         FakePrompts p;
         MainWindow w;
-        open(w, p, path("doc.pdf"));
+        open_through_prompts(w, p, path("doc.pdf"));
         const QByteArray original_hash = sha256_of(path("doc.pdf"));
         const QStringList pngs_before = stamp_pngs();
         std::vector<Seen> seen(2);

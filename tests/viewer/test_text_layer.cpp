@@ -1,5 +1,6 @@
 // The invisible selectable text over each page, and Ctrl+C.
 #include "support/fixtures.h"
+#include "support/window_helpers.h"
 #include "viewer/page_widget.h"
 #include "viewer/pdf_viewer.h"
 
@@ -13,11 +14,6 @@ class TextLayer : public QObject {
     QTemporaryDir dir;
     QString path(const QString& n) const { return dir.filePath(n); }
 
-    static void load(PDFViewer& v, const QString& file)
-    {
-        v.load_pdf(file);
-        QTRY_VERIFY(!v.page_labels.isEmpty() && v.page_labels[0]->has_pixels());
-    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -45,7 +41,7 @@ private Q_SLOTS:
         PDFViewer v;
         v.resize(900, 1200);
         v.show();
-        load(v, path("testo.pdf"));
+        load_and_wait(v, path("testo.pdf"));
         const PageLabel* page = v.page_labels[0];
         // the spaces-only line gives nothing; runs of one line join without a separator
         QCOMPARE(page->full_text, QString("Prima riga\nTerza riga\nTotale"));
@@ -94,7 +90,7 @@ private Q_SLOTS:
         PDFViewer v;
         v.resize(900, 700);
         v.show();
-        load(v, path("testo.pdf"));
+        load_and_wait(v, path("testo.pdf"));
         // a click on the page outside its text lines gives the viewer the keyboard focus
         QApplication::setActiveWindow(&v);
         QVERIFY(QTest::qWaitForWindowActive(&v));
@@ -136,7 +132,7 @@ private Q_SLOTS:
         PDFViewer v;
         v.resize(900, 700);
         v.show();
-        load(v, path("quaranta.pdf"));
+        load_and_wait(v, path("quaranta.pdf"));
         v.goto_page(30);
         // ask before the deferred render has run
         QCOMPARE(v.current_visible_page_index(), 30);

@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 #include "support/fake_prompts.h"
 #include "support/fixtures.h"
+#include "support/window_helpers.h"
 #include "viewer/pdf_viewer.h"
 
 #include <QListWidget>
@@ -14,12 +15,6 @@ class ViewerPages : public QObject {
     QTemporaryDir dir;
     QString path(const QString& n) const { return dir.filePath(n); }
 
-    // A shown viewer with the document loaded and its first render done.
-    static void load(PDFViewer& v, const QString& file)
-    {
-        v.load_pdf(file);
-        QTRY_VERIFY(!v.page_labels.isEmpty() && v.page_labels[0]->has_pixels());
-    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -34,7 +29,7 @@ private Q_SLOTS:
         PDFViewer v;
         v.resize(900, 700);
         v.show();
-        load(v, path("a4.pdf"));
+        load_and_wait(v, path("a4.pdf"));
         QCOMPARE(v.zoom_percent, 100);
         QCOMPARE(v.zoom, 4.0 / 3.0);
         PageLabel* p = v.page_labels[0];
@@ -51,7 +46,7 @@ private Q_SLOTS:
         PDFViewer v;
         v.resize(900, 700);
         v.show();
-        load(v, path("misto.pdf"));
+        load_and_wait(v, path("misto.pdf"));
         QCOMPARE(v.page_labels[0]->bg->size(), QSize(816, 1056));
         QTRY_VERIFY(v.page_labels[1]->has_pixels());
         // /Rotate 90 turns A4 into landscape
@@ -71,7 +66,7 @@ private Q_SLOTS:
         PDFViewer v;
         v.resize(900, 700);
         v.show();
-        load(v, path("varie.pdf"));
+        load_and_wait(v, path("varie.pdf"));
         QTRY_COMPARE(v.page_labels[20]->size(), QSize(816, 1056) + QSize(28, 28));
         QCOMPARE(v.page_labels[21]->size(), QSize(1123, 794) + QSize(28, 28));
         QVERIFY(!v.page_labels[20]->has_pixels());
@@ -87,7 +82,7 @@ private Q_SLOTS:
         PDFViewer v;
         v.resize(900, 600);
         v.show();
-        load(v, path("a4.pdf"));
+        load_and_wait(v, path("a4.pdf"));
         int vh = v.viewport()->height();
         if (vh % 2) {
             v.resize(900, 601);
@@ -113,7 +108,7 @@ private Q_SLOTS:
         PDFViewer v;
         v.resize(900, 600);
         v.show();
-        load(v, path("a4.pdf"));
+        load_and_wait(v, path("a4.pdf"));
         v.goto_page(2);
         QCOMPARE(v.verticalScrollBar()->value(),
                  qMin(v.page_labels[2]->y(), v.verticalScrollBar()->maximum()));
@@ -128,7 +123,7 @@ private Q_SLOTS:
     void failed_load_leaves_no_document_but_the_old_pages()
     {
         PDFViewer v;
-        load(v, path("a4.pdf"));
+        load_and_wait(v, path("a4.pdf"));
         write_bytes(path("rotto.pdf"), "non un pdf");
         QVERIFY_THROWS_EXCEPTION(std::exception, v.load_pdf(path("rotto.pdf")));
         QCOMPARE(v.page_count(), 0);
@@ -147,7 +142,7 @@ private Q_SLOTS:
         PDFViewer v;
         v.resize(900, 700);
         v.show();
-        load(v, path("lungo.pdf"));
+        load_and_wait(v, path("lungo.pdf"));
         QCOMPARE(v.page_labels.size(), 200);
         auto with_pixels = [&] {
             QList<int> held;
