@@ -1,4 +1,5 @@
 // folivex merge, split and extract: outputs, password lines, exit codes.
+#include "support/cli_run.h"
 #include "support/fixtures.h"
 
 #include <QDir>
@@ -8,27 +9,6 @@
 #include <QtTest>
 
 namespace {
-
-struct Run {
-    int code = -1;
-    QString out, err;
-};
-
-Run folivex(const QStringList& args, const QByteArray& input = {})
-{
-    QProcess p;
-    p.start(qEnvironmentVariable("FOLIVEX_BIN_DIR") + "/folivex", args);
-    Run r;
-    if (!p.waitForStarted(10000))
-        return r;
-    p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(120000);
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
 
 int pages_of(const QString& file)
 {
@@ -64,7 +44,7 @@ private Q_SLOTS:
     {
         const QString out = path("unito.pdf");
         // from standard input, in queue order, with Windows line ends
-        Run r = folivex({"merge", "-o", out, path("p1.pdf"), path("tre.pdf"), path("p2.pdf"), "--password-file", "-"},
+        CliRun r = folivex({"merge", "-o", out, path("p1.pdf"), path("tre.pdf"), path("p2.pdf"), "--password-file", "-"},
                         "uno\r\ndue\r\n");
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QCOMPARE(pages_of(out), 6);
@@ -97,7 +77,7 @@ private Q_SLOTS:
     void usage_errors()
     {
         QFETCH(QStringList, args);
-        const Run r = folivex(args);
+        const CliRun r = folivex(args);
         QCOMPARE(r.code, 2);
         QVERIFY2(r.err.contains("Uso: folivex " + args.first()), qPrintable(r.err));
     }
@@ -105,7 +85,7 @@ private Q_SLOTS:
     void help_per_command()
     {
         for (const QString name : {"merge", "split", "extract"}) {
-            const Run r = folivex({name, "--help"});
+            const CliRun r = folivex({name, "--help"});
             QCOMPARE(r.code, 0);
             QVERIFY(r.out.startsWith("Uso: folivex " + name));
         }
@@ -115,7 +95,7 @@ private Q_SLOTS:
     {
         const QString folder = path("pagine");
         QDir().mkpath(folder);
-        Run r = folivex({"split", path("tre.pdf"), "--start", "3", "--end", "2", "--dir", folder});
+        CliRun r = folivex({"split", path("tre.pdf"), "--start", "3", "--end", "2", "--dir", folder});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({"pagina_2.pdf", "pagina_3.pdf"}));
         QCOMPARE(first_line(folder + "/pagina_3.pdf"), QString("Pagina di prova 3"));

@@ -1,5 +1,6 @@
 // folivex watermark, rotate and compress: results, exit codes, and the opening password
 // read from a file or standard input.
+#include "support/cli_run.h"
 #include "support/fixtures.h"
 #include "support/page_tool_fixtures.h"
 
@@ -9,27 +10,6 @@
 #include <QtTest>
 
 namespace {
-
-struct Run {
-    int code = -1;
-    QString out, err;
-};
-
-Run folivex(const QStringList& args, const QByteArray& input = {})
-{
-    QProcess p;
-    p.start(QDir(qEnvironmentVariable("FOLIVEX_BIN_DIR")).filePath("folivex"), args);
-    if (!p.waitForStarted(10000))
-        return {};
-    p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(120000);
-    Run r;
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
 
 } // namespace
 
@@ -49,7 +29,7 @@ private Q_SLOTS:
 
     void rotate_watermark_compress_succeed()
     {
-        Run r = folivex({"rotate", path("tre.pdf"), "-o", path("r.pdf"), "--angle", "180", "--pages", "1,3"});
+        CliRun r = folivex({"rotate", path("tre.pdf"), "-o", path("r.pdf"), "--angle", "180", "--pages", "1,3"});
         QCOMPARE(r.code, 0);
         QCOMPARE(poppler_rotations(path("r.pdf")), (std::vector<int>{180, 0, 180}));
 
@@ -73,7 +53,7 @@ private Q_SLOTS:
 
     void password_from_file_or_standard_input()
     {
-        Run r = folivex({"rotate", path("protetto.pdf"), "-o", path("p1.pdf")});
+        CliRun r = folivex({"rotate", path("protetto.pdf"), "-o", path("p1.pdf")});
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains("Errore rotazione") && r.err.contains("password"), qPrintable(r.err));
         QVERIFY(!QFileInfo::exists(path("p1.pdf")));
@@ -116,7 +96,7 @@ private Q_SLOTS:
         QFETCH(QStringList, args);
         QFETCH(int, code);
         const QByteArray before = sha256_of(path("tre.pdf"));
-        const Run r = folivex(args);
+        const CliRun r = folivex(args);
         QCOMPARE(r.code, code);
         if (code == 0)
             QVERIFY(r.out.startsWith("Uso: folivex " + args.first()));

@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "operations/protect.h"
 #include "support/fake_prompts.h"
+#include "support/cli_run.h"
 #include "support/fixtures.h"
 #include "support/window_helpers.h"
 #include "viewer/pdf_viewer.h"
@@ -19,22 +20,6 @@ namespace {
 
 const QString TOO_LONG_TEXT = "La password non può superare 40 caratteri/byte.\nUsa una password più corta.";
 const QString SUCCESS_TEXT = "PDF protetto correttamente.\nAlla prossima apertura verrà richiesta la password.";
-
-struct CliResult {
-    int code = -1;
-    QString out, err;
-};
-
-CliResult folivex(const QStringList& args, const QByteArray& input = {})
-{
-    QProcess proc;
-    proc.start(qEnvironmentVariable("FOLIVEX_BIN_DIR") + "/folivex", args);
-    proc.write(input);
-    proc.closeWriteChannel();
-    proc.waitForFinished(120000);
-    return {proc.exitStatus() == QProcess::NormalExit ? proc.exitCode() : -1,
-            QString::fromUtf8(proc.readAllStandardOutput()), QString::fromUtf8(proc.readAllStandardError())};
-}
 
 QString pdfinfo(const QString& file, const QString& password, int* code = nullptr)
 {
@@ -328,7 +313,7 @@ private Q_SLOTS:
     void command_line()
     {
         const QString out = path("cli_protetto.pdf");
-        CliResult r = folivex({"protect", path("documento.pdf"), "-o", out, "--new-password-file", "-"},
+        CliRun r = folivex({"protect", path("documento.pdf"), "-o", out, "--new-password-file", "-"},
                               QString::fromUtf8("è una prova\n").toUtf8());
         QCOMPARE(r.code, 0);
         QVERIFY(pdfinfo(out, QString::fromUtf8("è una prova")).contains("change:no addNotes:yes algorithm:AES-256"));

@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "operations/search.h"
 #include "support/fake_prompts.h"
+#include "support/cli_run.h"
 #include "support/fixtures.h"
 #include "support/window_helpers.h"
 #include "viewer/pdf_viewer.h"
@@ -15,22 +16,6 @@
 #include <QtTest>
 
 namespace {
-
-struct CliResult {
-    int code = -1;
-    QString out, err;
-};
-
-CliResult folivex(const QStringList& args, const QByteArray& input = {})
-{
-    QProcess proc;
-    proc.start(qEnvironmentVariable("FOLIVEX_BIN_DIR") + "/folivex", args);
-    proc.write(input);
-    proc.closeWriteChannel();
-    proc.waitForFinished(120000);
-    return {proc.exitStatus() == QProcess::NormalExit ? proc.exitCode() : -1,
-            QString::fromUtf8(proc.readAllStandardOutput()), QString::fromUtf8(proc.readAllStandardError())};
-}
 
 QString numbers(int from, int to)
 {
@@ -178,7 +163,7 @@ private Q_SLOTS:
 
     void command_line()
     {
-        CliResult r = folivex({"search", path("dodici.pdf"), "contratto"});
+        CliRun r = folivex({"search", path("dodici.pdf"), "contratto"});
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out, QString("2\n5\n11\n"));
         // every matching page, not only the first 80
