@@ -9,10 +9,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-
-} // namespace
-
 class PageToolsCliTest : public QObject {
     Q_OBJECT
 
