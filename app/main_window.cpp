@@ -148,6 +148,7 @@ void MainWindow::_build_ui()
     pl->addWidget(pages_title);
     thumbs = new QListWidget(pages_panel);
     thumbs->setObjectName("thumbs");
+    thumbs->setUniformItemSizes(true); // every row is 120 x 34: no measuring of thousands of rows
     connect(thumbs, &QListWidget::currentRowChanged, this, [this](int row) { goto_thumb(row); });
     pl->addWidget(thumbs, 1);
     body->addWidget(pages_panel);
