@@ -44,13 +44,15 @@ PageColumn::PageColumn(QWidget* parent) : QWidget(parent)
         spacing = 6;
 }
 
-void PageColumn::set_pages(const QList<SelectablePageWidget*>& pages)
+void PageColumn::set_pages(const QList<SelectablePageWidget*>& pages, int pending, QSize pending_size)
 {
     pages_ = pages;
     QList<QSize> sizes;
-    sizes.reserve(pages_.size());
+    sizes.reserve(pages_.size() + std::max(pending, 0));
     for (const SelectablePageWidget* p : pages_)
         sizes.append(p->size());
+    for (int i = 0; i < pending; ++i)
+        sizes.append(pending_size);
     setMinimumSize(column_extent(sizes, margins, spacing));
     if (width() < minimumWidth() || height() < minimumHeight())
         resize(std::max(width(), minimumWidth()), std::max(height(), minimumHeight()));

@@ -23,7 +23,9 @@ public:
 
     // Takes the pages (already sized) and places them; the widget's minimum size becomes
     // the column's extent, so the scroll area's range covers every page.
-    void set_pages(const QList<SelectablePageWidget*>& pages);
+    // pending more pages of pending_size are still to come after these: the extent already
+    // makes room for them, so the scroll range does not jump when they arrive.
+    void set_pages(const QList<SelectablePageWidget*>& pages, int pending = 0, QSize pending_size = {});
     void place_pages();
 
     QMargins margins;

@@ -93,11 +93,19 @@ void PDFViewer::render_pages()
     page_labels.reserve(n);
     QList<SelectablePageWidget*> pages;
     pages.reserve(n);
-    // Until every page's size has been read, pages take the first page's size: the first
-    // screen is drawn at once, and the sizes are settled on the next pass of the event loop.
+    // Until every page's size has been read, pages take the first page's size, and only the
+    // widgets of the first screens are made: the first screen is drawn at once, and the
+    // sizes and the other widgets follow on the next pass of the event loop. On a long
+    // document reading every page object and making thousands of widgets cost more than
+    // drawing the first page.
     const bool provisional = !doc->sizes_known();
     const QSize first = doc->render_size(0, zoom);
-    for (int i = 0; i < n; ++i) {
+    int eager = n;
+    if (provisional) {
+        const int screens = 4 * std::max(viewport()->height(), 1);
+        eager = std::min(n, 2 + screens / std::max(first.height() + 28, 1));
+    }
+    for (int i = 0; i < eager; ++i) {
         // born hidden: render_visible shows the ones near the view
         auto* page = new PageLabel(i, container);
         const QSize size = provisional ? first : doc->render_size(i, zoom);
@@ -105,7 +113,7 @@ void PDFViewer::render_pages()
         page_labels.append(page);
         pages.append(page);
     }
-    column->set_pages(pages);
+    column->set_pages(pages, n - eager, first + QSize(28, 28));
     layout_pages();
     render_visible();
     if (provisional) {
@@ -121,23 +129,34 @@ void PDFViewer::settle_page_sizes()
 {
     if (!doc || pages_stale_)
         return;
+    bool known = true;
     try {
         doc->load_sizes();
     } catch (const std::exception&) {
-        return; // the pages keep the first page's size
+        known = false; // the pages keep the first page's size
     }
+    const QSize first = doc->render_size(0, zoom);
+    auto size_of = [&](int i) { return known ? doc->render_size(i, zoom) : first; };
     bool changed = false;
     QList<SelectablePageWidget*> pages;
-    pages.reserve(page_labels.size());
+    pages.reserve(doc->page_count());
     for (PageLabel* page : page_labels) {
         pages.append(page);
         if (page->has_pixels())
             continue; // sized by its own image already
-        const QSize size = doc->render_size(page->page_index, zoom);
+        const QSize size = size_of(page->page_index);
         if (page->size() != size + QSize(28, 28)) {
             page->set_placeholder(size.width(), size.height());
             changed = true;
         }
+    }
+    for (int i = int(page_labels.size()); i < doc->page_count(); ++i) {
+        auto* page = new PageLabel(i, container);
+        const QSize size = size_of(i);
+        page->set_placeholder(size.width(), size.height());
+        page_labels.append(page);
+        pages.append(page);
+        changed = true;
     }
     if (!changed)
         return;
@@ -279,6 +298,9 @@ void PDFViewer::render_visible()
 
 void PDFViewer::goto_page(int index)
 {
+    // a page whose widget is still to come (right after a load): make them all now
+    if (index >= page_labels.size() && index < page_count() && !pages_stale_)
+        settle_page_sizes();
     if (index < 0 || index >= page_labels.size())
         return;
     verticalScrollBar()->setValue(page_labels[index]->y());

@@ -14,10 +14,12 @@ inline void open_through_prompts(MainWindow& w, FakePrompts& p, const QString& f
     w.open_pdf();
 }
 
-// Loads file in a viewer and waits until its first page has pixels. Use it in a test slot
-// (it may fail the test through QTRY_VERIFY).
+// Loads file in a viewer and waits until its first page has pixels and every page its
+// widget (those beyond the first screens come a pass later). Use it in a test slot (it may
+// fail the test through QTRY_VERIFY).
 inline void load_and_wait(PDFViewer& v, const QString& file)
 {
     v.load_pdf(file);
     QTRY_VERIFY(!v.page_labels.isEmpty() && v.page_labels[0]->has_pixels());
+    QTRY_COMPARE(v.page_labels.size(), v.page_count());
 }

@@ -67,6 +67,7 @@ private Q_SLOTS:
         v.resize(900, 700);
         v.show();
         load_and_wait(v, path("varie.pdf"));
+        QTRY_COMPARE(v.page_labels.size(), 31);
         QTRY_COMPARE(v.page_labels[20]->size(), QSize(816, 1056) + QSize(28, 28));
         QCOMPARE(v.page_labels[21]->size(), QSize(1123, 794) + QSize(28, 28));
         QVERIFY(!v.page_labels[20]->has_pixels());
@@ -75,6 +76,21 @@ private Q_SLOTS:
             QVERIFY(v.page_labels[i]->y() > v.page_labels[i - 1]->y() + v.page_labels[i - 1]->height());
         v.goto_page(25);
         QCOMPARE(v.current_visible_page_index(), 25);
+    }
+
+    void goto_page_reaches_pages_whose_widgets_are_still_to_come()
+    {
+        PDFViewer v;
+        v.resize(900, 700);
+        v.show();
+        v.load_pdf(path("lungo.pdf"));
+        v.render_pages(); // the first screen, as the deferred render would draw it
+        QVERIFY(v.page_labels.size() < 200);
+        QVERIFY(v.page_labels[0]->has_pixels());
+        v.goto_page(150);
+        QCOMPARE(v.page_labels.size(), 200);
+        QCOMPARE(v.verticalScrollBar()->value(), v.page_labels[150]->y());
+        QCOMPARE(v.current_visible_page_index(), 150);
     }
 
     void page_in_view_in_the_gap_prefers_the_nearer_then_the_earlier()
@@ -142,8 +158,12 @@ private Q_SLOTS:
         PDFViewer v;
         v.resize(900, 700);
         v.show();
-        load_and_wait(v, path("lungo.pdf"));
-        QCOMPARE(v.page_labels.size(), 200);
+        v.load_pdf(path("lungo.pdf"));
+        QTRY_VERIFY(!v.page_labels.isEmpty() && v.page_labels[0]->has_pixels());
+        // the scroll range covers every page from the first screen on; the widgets of the
+        // pages beyond the first screens follow on the next pass of the event loop
+        QVERIFY(v.verticalScrollBar()->maximum() > 199 * 1123);
+        QTRY_COMPARE(v.page_labels.size(), 200);
         auto with_pixels = [&] {
             QList<int> held;
             for (const PageLabel* p : v.page_labels)
@@ -181,6 +201,7 @@ private Q_SLOTS:
         w.open_pdf();
         QCOMPARE(w.thumbs->currentRow(), 0);
         QTRY_VERIFY(!w.viewer->page_labels.isEmpty() && w.viewer->page_labels[0]->has_pixels());
+        QTRY_COMPARE(w.viewer->page_labels.size(), 200);
         QScrollBar* bar = w.viewer->verticalScrollBar();
         const int target = w.viewer->page_labels[40]->y() + 300;
         for (int y = 0; y <= target; y += 997)
