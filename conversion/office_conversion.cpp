@@ -16,10 +16,9 @@ QString office_source_refusal(const QString& pdf_path)
     const QFileInfo info(pdf_path);
     if (pdf_path.isEmpty() || !info.exists())
         return QStringLiteral("Apri prima un documento PDF.");
-    const double megabytes = static_cast<double>(info.size()) / 1048576.0;
-    if (megabytes > 10)
+    if (info.size() > OFFICE_SIZE_LIMIT_BYTES)
         return QStringLiteral("Il documento supera il limite di 10 MB.\nDimensione attuale: %1 MB")
-            .arg(QString::number(megabytes, 'f', 1));
+            .arg(QString::number(static_cast<double>(info.size()) / 1048576.0, 'f', 1));
     return {};
 }
 

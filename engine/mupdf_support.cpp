@@ -40,13 +40,25 @@ PdfDocPtr open_pdf(fz_context* ctx, const QString& path)
 
 PdfDocPtr open_pdf_authenticated(fz_context* ctx, const QString& path, const QString& password)
 {
+    return open_pdf_authenticated(ctx, path, [&password]() -> std::optional<QString> {
+        if (password.isEmpty())
+            return std::nullopt;
+        return password;
+    });
+}
+
+PdfDocPtr open_pdf_authenticated(fz_context* ctx, const QString& path,
+                                 const std::function<std::optional<QString>()>& ask)
+{
     PdfDocPtr doc = open_pdf(ctx, path);
+    // pdf_needs_password has already tried the empty user password
     int needs = 0;
     guarded(ctx, [&] { needs = pdf_needs_password(ctx, doc.get()); });
     if (needs) {
-        if (password.isEmpty())
+        const std::optional<QString> password = ask();
+        if (!password)
             throw PasswordRequired();
-        const QByteArray pw = password.toUtf8();
+        const QByteArray pw = password->toUtf8();
         const char* cpw = pw.constData();
         int ok = 0;
         guarded(ctx, [&] { ok = pdf_authenticate_password(ctx, doc.get(), cpw); });

@@ -11,7 +11,9 @@ extern "C" {
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -106,6 +108,10 @@ PdfDocPtr open_pdf(fz_context* ctx, const QString& path);
 // protected and password is empty or wrong, EngineError otherwise. A document without
 // pages counts as unreadable.
 PdfDocPtr open_pdf_authenticated(fz_context* ctx, const QString& path, const QString& password);
+// The same, asking for the password only when the document needs one: ask gives nullopt to
+// refuse (PasswordRequired).
+PdfDocPtr open_pdf_authenticated(fz_context* ctx, const QString& path,
+                                 const std::function<std::optional<QString>()>& ask);
 
 // Loads one page. Throws EngineError.
 PagePtr load_page(fz_context* ctx, pdf_document* doc, int index);

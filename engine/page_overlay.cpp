@@ -20,20 +20,10 @@ std::unique_ptr<PageOverlay> PageOverlay::open(const QString& path)
 {
     std::unique_ptr<PageOverlay> overlay(new PageOverlay);
     fz_context* ctx = overlay->d->ctx;
-    overlay->d->doc = open_pdf(ctx, path);
+    overlay->d->doc = open_pdf_authenticated(ctx, path, QString());
     pdf_document* doc = overlay->d->doc.get();
-    // pdf_needs_password tries the empty user password itself
-    int needs = 0;
     int pages = 0;
-    guarded(ctx, [&] {
-        needs = pdf_needs_password(ctx, doc);
-        if (!needs)
-            pages = pdf_count_pages(ctx, doc);
-    });
-    if (needs)
-        throw PasswordRequired();
-    if (pages <= 0)
-        throw EngineError("il documento non contiene pagine leggibili");
+    guarded(ctx, [&] { pages = pdf_count_pages(ctx, doc); });
     overlay->d->pages = pages;
     return overlay;
 }

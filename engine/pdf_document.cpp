@@ -98,15 +98,10 @@ QSize PdfDocument::render_size(int index, double zoom) const
     return QSize(ir.x1 - ir.x0, ir.y1 - ir.y0);
 }
 
-QImage PdfDocument::render(int index, double zoom) const
+namespace {
+
+QImage image_from_pixmap(fz_context* ctx, fz_pixmap* pix)
 {
-    fz_context* ctx = d->ctx;
-    PagePtr page = load_page(ctx, d->doc.get(), index);
-    fz_pixmap* pix = nullptr;
-    const float z = float(zoom);
-    guarded(ctx, [&] {
-        pix = fz_new_pixmap_from_page(ctx, page.get(), fz_scale(z, z), fz_device_rgb(ctx), 0);
-    });
     PixmapPtr holder(pix, PixmapDeleter{ctx});
     const int w = fz_pixmap_width(ctx, pix);
     const int h = fz_pixmap_height(ctx, pix);
@@ -115,23 +110,11 @@ QImage PdfDocument::render(int index, double zoom) const
     return wrapped.copy(); // own the pixels before the pixmap goes
 }
 
-std::vector<TextLine> PdfDocument::text_lines(int index, double zoom) const
+// The text lines of structured text: each line's characters (its style runs) joined and
+// trimmed, its box the union of theirs, scaled by zoom.
+std::vector<TextLine> lines_of(fz_stext_page* st, double zoom)
 {
     std::vector<TextLine> lines;
-    fz_context* ctx = d->ctx;
-    PagePtr page(nullptr, PageDeleter{ctx});
-    try {
-        page = load_page(ctx, d->doc.get(), index);
-    } catch (const EngineError&) {
-        return lines;
-    }
-    fz_stext_page* st = nullptr;
-    try {
-        guarded(ctx, [&] { st = fz_new_stext_page_from_page(ctx, page.get(), nullptr); });
-    } catch (const EngineError&) {
-        return lines;
-    }
-    StextPtr holder(st, StextDeleter{ctx});
     for (fz_stext_block* b = st->first_block; b; b = b->next) {
         if (b->type != FZ_STEXT_BLOCK_TEXT)
             continue;
@@ -141,13 +124,9 @@ std::vector<TextLine> PdfDocument::text_lines(int index, double zoom) const
             fz_rect box = fz_empty_rect;
             for (fz_stext_char* c = l->first_char; c; c = c->next) {
                 text.append(QString::fromUcs4(reinterpret_cast<const char32_t*>(&c->c), 1));
-                fz_rect cr = fz_rect_from_quad(c->quad);
-                if (!has_box) {
-                    box = cr;
-                    has_box = true;
-                } else {
-                    box = fz_union_rect(box, cr);
-                }
+                const fz_rect cr = fz_rect_from_quad(c->quad);
+                box = has_box ? fz_union_rect(box, cr) : cr;
+                has_box = true;
             }
             text = text.trimmed();
             if (text.isEmpty() || !has_box)
@@ -156,6 +135,66 @@ std::vector<TextLine> PdfDocument::text_lines(int index, double zoom) const
         }
     }
     return lines;
+}
+
+} // namespace
+
+QImage PdfDocument::render(int index, double zoom) const
+{
+    fz_context* ctx = d->ctx;
+    PagePtr page = load_page(ctx, d->doc.get(), index);
+    fz_pixmap* pix = nullptr;
+    const float z = float(zoom);
+    guarded(ctx, [&] {
+        pix = fz_new_pixmap_from_page(ctx, page.get(), fz_scale(z, z), fz_device_rgb(ctx), 0);
+    });
+    return image_from_pixmap(ctx, pix);
+}
+
+RenderedPage PdfDocument::render_with_text(int index, double zoom) const
+{
+    // The page's content is interpreted once, into a display list that gives both the
+    // pixels and the text.
+    fz_context* ctx = d->ctx;
+    PagePtr page = load_page(ctx, d->doc.get(), index);
+    fz_display_list* list = nullptr;
+    guarded(ctx, [&] { list = fz_new_display_list_from_page(ctx, page.get()); });
+    struct ListDeleter {
+        fz_context* ctx;
+        void operator()(fz_display_list* l) const { fz_drop_display_list(ctx, l); }
+    };
+    std::unique_ptr<fz_display_list, ListDeleter> list_holder(list, ListDeleter{ctx});
+    fz_pixmap* pix = nullptr;
+    const float z = float(zoom);
+    guarded(ctx, [&] {
+        pix = fz_new_pixmap_from_display_list(ctx, list, fz_scale(z, z), fz_device_rgb(ctx), 0);
+    });
+    RenderedPage result;
+    result.image = image_from_pixmap(ctx, pix);
+    fz_stext_page* st = nullptr;
+    try {
+        guarded(ctx, [&] { st = fz_new_stext_page_from_display_list(ctx, list, nullptr); });
+    } catch (const EngineError&) {
+        return result; // the picture without a text layer
+    }
+    StextPtr holder(st, StextDeleter{ctx});
+    result.lines = lines_of(st, zoom);
+    return result;
+}
+
+std::vector<TextLine> PdfDocument::text_lines(int index, double zoom) const
+{
+    fz_context* ctx = d->ctx;
+    PagePtr page(nullptr, PageDeleter{ctx});
+    fz_stext_page* st = nullptr;
+    try {
+        page = load_page(ctx, d->doc.get(), index);
+        guarded(ctx, [&] { st = fz_new_stext_page_from_page(ctx, page.get(), nullptr); });
+    } catch (const EngineError&) {
+        return {};
+    }
+    StextPtr holder(st, StextDeleter{ctx});
+    return lines_of(st, zoom);
 }
 
 bool PdfDocument::is_encrypted() const

@@ -19,6 +19,12 @@ struct TextLine {
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
+// A page drawn for the viewer: its pixels and its text lines at the same zoom.
+struct RenderedPage {
+    QImage image;
+    std::vector<TextLine> lines;
+};
+
 class PdfDocument {
 public:
     // Opens path; password may be empty. Throws PasswordRequired when the document needs a
@@ -38,6 +44,9 @@ public:
     void load_sizes() const;
     // The page scaled by zoom, RGB without alpha on white, annotations included.
     QImage render(int index, double zoom) const;
+    // render() and text_lines() together, interpreting the page once; a failure to read the
+    // text gives the picture with no lines.
+    RenderedPage render_with_text(int index, double zoom) const;
     // The page's text lines with boxes scaled by zoom; stops quietly at a failure and
     // gives what it gathered.
     std::vector<TextLine> text_lines(int index, double zoom) const;

@@ -158,25 +158,9 @@ int PdfMerger::append_file(const QString& path, const std::function<std::optiona
 {
     fz_context* ctx = d->ctx;
     pdf_document* dst = d->out.get();
-    PdfDocPtr src = open_pdf(ctx, path); // closed when this function returns
-
-    int needs = 0;
-    guarded(ctx, [&] { needs = pdf_needs_password(ctx, src.get()); });
-    if (needs) {
-        const std::optional<QString> given = password();
-        if (!given)
-            throw PasswordRequired();
-        const QByteArray pw = given->toUtf8();
-        const char* cpw = pw.constData();
-        int ok = 0;
-        guarded(ctx, [&] { ok = pdf_authenticate_password(ctx, src.get(), cpw); });
-        if (!ok)
-            throw PasswordRequired();
-    }
+    PdfDocPtr src = open_pdf_authenticated(ctx, path, password); // closed when this function returns
     int n = 0;
     guarded(ctx, [&] { n = pdf_count_pages(ctx, src.get()); });
-    if (n <= 0)
-        throw EngineError("il documento non contiene pagine leggibili");
 
     // Page lookups walk the page tree each time; on thousands of pages that costs more
     // than the copy itself, so the source's page objects are gathered once.

@@ -7,6 +7,19 @@
 #include <QTemporaryDir>
 #include <stdexcept>
 
+namespace {
+const char* const password_required = "il documento richiede una password di apertura";
+}
+
+std::unique_ptr<PdfDocument> open_stamp_source(const QString& path)
+{
+    try {
+        return PdfDocument::open(path);
+    } catch (const PasswordRequired&) {
+        throw EngineError(password_required);
+    }
+}
+
 void write_stamp_into_pdf(const QString& source, int page_index, const QString& png, const QRectF& rect,
                           const QString& target)
 {
@@ -14,7 +27,7 @@ void write_stamp_into_pdf(const QString& source, int page_index, const QString& 
     try {
         overlay = PageOverlay::open(source);
     } catch (const PasswordRequired&) {
-        throw EngineError("il documento richiede una password di apertura");
+        throw EngineError(password_required);
     }
     overlay->insert_image(page_index, png, rect);
     overlay->save(target);
@@ -24,12 +37,7 @@ QRectF run_stamp_job(const StampJob& job)
 {
     double scale = 1;
     {
-        std::unique_ptr<PdfDocument> doc;
-        try {
-            doc = PdfDocument::open(job.source);
-        } catch (const PasswordRequired&) {
-            throw EngineError("il documento richiede una password di apertura");
-        }
+        const std::unique_ptr<PdfDocument> doc = open_stamp_source(job.source);
         scale = stamp_preview_scale(doc->page_size(job.page_index).width());
     }
     const QImage base = paint_stamp(job.design);

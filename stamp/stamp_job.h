@@ -7,10 +7,17 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <memory>
 #include <optional>
 
 // Inserts the turned stamp image file png into page page_index of source over its content,
 // in rect (points, page as displayed), saving to target. Throws EngineError.
+class PdfDocument;
+
+// Opens path without a password for reading the page to stamp; a document that needs one is
+// refused with EngineError "il documento richiede una password di apertura".
+std::unique_ptr<PdfDocument> open_stamp_source(const QString& path);
+
 void write_stamp_into_pdf(const QString& source, int page_index, const QString& png, const QRectF& rect,
                           const QString& target);
 

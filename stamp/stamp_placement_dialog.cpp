@@ -3,6 +3,7 @@
 #include "engine/pdf_document.h"
 #include "stamp/draggable_rotatable_stamp.h"
 #include "stamp/stamp_geometry.h"
+#include "stamp/stamp_job.h"
 #include "stamp/stamp_png.h"
 
 #include <QDialogButtonBox>
@@ -21,12 +22,7 @@ namespace {
 
 QImage render_preview(const QString& pdf_path, int page_index, double* scale)
 {
-    std::unique_ptr<PdfDocument> doc;
-    try {
-        doc = PdfDocument::open(pdf_path);
-    } catch (const PasswordRequired&) {
-        throw EngineError("il documento richiede una password di apertura");
-    }
+    const std::unique_ptr<PdfDocument> doc = open_stamp_source(pdf_path);
     const QSizeF size = doc->page_size(page_index);
     *scale = stamp_preview_scale(size.width());
     return doc->render(page_index, *scale);

@@ -170,8 +170,8 @@ void PDFViewer::render_one(int i)
     if (!doc || pages_stale_ || i < 0 || i >= page_labels.size())
         return;
     try {
-        const QImage image = doc->render(i, zoom);
-        page_labels[i]->set_page(image, image.width(), image.height(), _extract_text_lines(i));
+        const RenderedPage page = doc->render_with_text(i, zoom);
+        page_labels[i]->set_page(page.image, page.image.width(), page.image.height(), page.lines);
         Q_EMIT page_rendered(i);
     } catch (const std::exception&) {
         // an unreadable page stays a blank sheet; the others are still shown
@@ -357,7 +357,7 @@ QString PDFViewer::current_page_text() const
             return p->full_text;
         // labels not made yet: read the text straight from the page
         QStringList texts;
-        for (const TextLine& line : doc->text_lines(i, zoom))
+        for (const TextLine& line : _extract_text_lines(i))
             if (!line.text.trimmed().isEmpty())
                 texts << line.text.trimmed();
         return texts.join('\n');

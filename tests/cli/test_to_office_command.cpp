@@ -2,6 +2,7 @@
 // is the shared core's (tests/conversion); here the refusals, usage errors and the real
 // HTTPS refusal of a server the system store does not trust, served by this process.
 #include "support/fixtures.h"
+#include "support/gateway_config.h"
 #include "support/tls_test_server.h"
 
 #include <QDir>
@@ -22,12 +23,7 @@ class ToOfficeCommand : public QObject {
     QString pdf;
     QString path(const QString& name) const { return dir.filePath(name); }
 
-    void configure(const QString& url)
-    {
-        const QString folder = path("appdata/Tarvelo/Folivex 4");
-        QDir().mkpath(folder);
-        write_bytes(folder + "/word_gateway.json", ("{\"gateway_url\": \"" + url + "\"}").toUtf8());
-    }
+    void configure(const QString& url) { write_gateway_config(path("appdata"), url); }
 
     struct Run {
         int code = -1;

@@ -5,6 +5,7 @@
 #include "conversion/office_gateway_call.h"
 #include "support/fake_prompts.h"
 #include "support/fixtures.h"
+#include "support/gateway_config.h"
 #include "support/window_helpers.h"
 #include "support/tls_test_server.h"
 
@@ -28,12 +29,7 @@ class OfficeFlow : public QObject {
     bool opener_result = true;
     QString path(const QString& name) const { return dir.filePath(name); }
 
-    void configure(const QString& url)
-    {
-        const QString folder = path("appdata/Tarvelo/Folivex 4");
-        QDir().mkpath(folder);
-        write_bytes(folder + "/word_gateway.json", ("{\"gateway_url\": \"" + url + "\"}").toUtf8());
-    }
+    void configure(const QString& url) { write_gateway_config(path("appdata"), url); }
 
 
     static QByteArray document(int size) { return "PK\x03\x04" + QByteArray(size - 4, 'd'); }

@@ -4,6 +4,7 @@
 #include "conversion/office_formats.h"
 #include "conversion/office_gateway_call.h"
 #include "support/fixtures.h"
+#include "support/gateway_config.h"
 #include "support/tls_test_server.h"
 
 #include <QDir>
@@ -26,12 +27,7 @@ class OfficeGateway : public QObject {
     QString pdf;
     QString path(const QString& name) const { return dir.filePath(name); }
 
-    void configure(const QString& url)
-    {
-        const QString folder = path("appdata/Tarvelo/Folivex 4");
-        QDir().mkpath(folder);
-        write_bytes(folder + "/word_gateway.json", ("{\"gateway_url\": \"" + url + "\"}").toUtf8());
-    }
+    void configure(const QString& url) { write_gateway_config(path("appdata"), url); }
 
     // The failure text of a conversion of pdf to out; empty when it succeeded.
     static QString convert(const QString& source, const QString& format, const QString& out,

@@ -1,5 +1,6 @@
 #include "support/doc_tools_fixtures.h"
 #include "support/fixtures.h"
+#include "support/mupdf_fixture.h"
 
 extern "C" {
 #include <mupdf/fitz.h>
@@ -31,42 +32,13 @@ pdf_obj* annot(fz_context* ctx, pdf_document* doc, pdf_obj* page, const char* su
     return a;
 }
 
-// Opens path, runs edit on it and saves it in place, unencrypted.
-template <class F>
-void edit_pdf(const QString& path, F&& edit)
-{
-    fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
-    pdf_document* doc = nullptr;
-    fz_var(doc);
-    const QByteArray file = QFile::encodeName(path);
-    const QByteArray temp = QFile::encodeName(path + ".edit");
-    volatile bool failed = false;
-    fz_try(ctx) {
-        doc = pdf_open_document(ctx, file.constData());
-        edit(ctx, doc);
-        pdf_write_options opts = pdf_default_write_options;
-        opts.do_encrypt = PDF_ENCRYPT_NONE;
-        pdf_save_document(ctx, doc, temp.constData(), &opts);
-    }
-    fz_always(ctx) {
-        pdf_drop_document(ctx, doc);
-    }
-    fz_catch(ctx) {
-        failed = true;
-    }
-    fz_drop_context(ctx);
-    if (failed)
-        throw std::runtime_error("fixture could not be edited: " + path.toStdString());
-    QFile::remove(path);
-    QFile::rename(path + ".edit", path);
-}
 
 } // namespace
 
 void make_annotated_pdf(const QString& path, const QString& prefix)
 {
     make_pdf(path, {a4({prefix + " 1"}), a4({prefix + " 2"}), a4({prefix + " 3"})});
-    edit_pdf(path, [](fz_context* ctx, pdf_document* doc) {
+    edit_mupdf_fixture(path, [](fz_context* ctx, pdf_document* doc) {
         pdf_obj* p0 = pdf_lookup_page_obj(ctx, doc, 0);
         pdf_obj* p1 = pdf_lookup_page_obj(ctx, doc, 1);
         pdf_obj* p2 = pdf_lookup_page_obj(ctx, doc, 2);
@@ -126,7 +98,7 @@ void make_rotated_pdf(const QString& path)
     landscape.height = 595.28;
     FixturePage inherited = a4({"Ruotata"});
     make_pdf(path, {portrait, landscape, inherited});
-    edit_pdf(path, [](fz_context* ctx, pdf_document* doc) {
+    edit_mupdf_fixture(path, [](fz_context* ctx, pdf_document* doc) {
         pdf_obj* root = pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root));
         pdf_dict_put_int(ctx, pdf_dict_get(ctx, root, PDF_NAME(Pages)), PDF_NAME(Rotate), 90);
         pdf_dict_put_int(ctx, pdf_lookup_page_obj(ctx, doc, 0), PDF_NAME(Rotate), 0);
@@ -135,37 +107,10 @@ void make_rotated_pdf(const QString& path)
     });
 }
 
-namespace {
-
-template <class F>
-void read_pdf(const QString& path, F&& read)
-{
-    fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
-    pdf_document* doc = nullptr;
-    fz_var(doc);
-    const QByteArray file = QFile::encodeName(path);
-    volatile bool failed = false;
-    fz_try(ctx) {
-        doc = pdf_open_document(ctx, file.constData());
-        read(ctx, doc);
-    }
-    fz_always(ctx) {
-        pdf_drop_document(ctx, doc);
-    }
-    fz_catch(ctx) {
-        failed = true;
-    }
-    fz_drop_context(ctx);
-    if (failed)
-        throw std::runtime_error("cannot read " + path.toStdString());
-}
-
-} // namespace
-
 std::vector<std::vector<AnnotationInfo>> read_annotations(const QString& path)
 {
     std::vector<std::vector<AnnotationInfo>> pages;
-    read_pdf(path, [&](fz_context* ctx, pdf_document* doc) {
+    read_mupdf_fixture(path, [&](fz_context* ctx, pdf_document* doc) {
         const int n = pdf_count_pages(ctx, doc);
         pages.resize(size_t(n));
         for (int i = 0; i < n; ++i) {
@@ -202,7 +147,7 @@ std::vector<std::vector<AnnotationInfo>> read_annotations(const QString& path)
 int count_page_objects(const QString& path)
 {
     int count = 0;
-    read_pdf(path, [&](fz_context* ctx, pdf_document* doc) {
+    read_mupdf_fixture(path, [&](fz_context* ctx, pdf_document* doc) {
         const int len = pdf_xref_len(ctx, doc);
         for (int num = 1; num < len; ++num) {
             pdf_obj* obj = nullptr;

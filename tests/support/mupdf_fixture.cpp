@@ -4,21 +4,28 @@
 #include <stdexcept>
 #include <string>
 
-void write_mupdf_fixture(const QString& path, const pdf_write_options& opts,
-                         const std::function<void(fz_context*, pdf_document*)>& build)
+namespace {
+
+// Runs fn inside fz_try on a new document (open empty) or on the file open, then saves it to
+// save_to when that is not empty. Throws std::runtime_error with failure and path.
+void run_on_document(const QString& open, const QString& save_to, const pdf_write_options& opts,
+                     const std::function<void(fz_context*, pdf_document*)>& fn, const char* failure,
+                     const QString& path)
 {
     fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
     if (!ctx)
-        throw std::runtime_error("fixture PDF could not be written: " + path.toStdString());
+        throw std::runtime_error(failure + path.toStdString());
     pdf_document* doc = nullptr;
     fz_var(doc);
-    const QByteArray file = QFile::encodeName(path);
+    const QByteArray in = QFile::encodeName(open);
+    const QByteArray out = QFile::encodeName(save_to);
     pdf_write_options options = opts;
     volatile bool failed = false;
     fz_try(ctx) {
-        doc = pdf_create_document(ctx);
-        build(ctx, doc);
-        pdf_save_document(ctx, doc, file.constData(), &options);
+        doc = in.isEmpty() ? pdf_create_document(ctx) : pdf_open_document(ctx, in.constData());
+        fn(ctx, doc);
+        if (!out.isEmpty())
+            pdf_save_document(ctx, doc, out.constData(), &options);
     }
     fz_always(ctx) {
         pdf_drop_document(ctx, doc);
@@ -28,7 +35,30 @@ void write_mupdf_fixture(const QString& path, const pdf_write_options& opts,
     }
     fz_drop_context(ctx);
     if (failed)
-        throw std::runtime_error("fixture PDF could not be written: " + path.toStdString());
+        throw std::runtime_error(failure + path.toStdString());
+}
+
+} // namespace
+
+void write_mupdf_fixture(const QString& path, const pdf_write_options& opts,
+                         const std::function<void(fz_context*, pdf_document*)>& build)
+{
+    run_on_document({}, path, opts, build, "fixture PDF could not be written: ", path);
+}
+
+void edit_mupdf_fixture(const QString& path, const std::function<void(fz_context*, pdf_document*)>& edit)
+{
+    pdf_write_options opts = pdf_default_write_options;
+    opts.do_encrypt = PDF_ENCRYPT_NONE;
+    const QString temp = path + ".edit";
+    run_on_document(path, temp, opts, edit, "fixture could not be edited: ", path);
+    QFile::remove(path);
+    QFile::rename(temp, path);
+}
+
+void read_mupdf_fixture(const QString& path, const std::function<void(fz_context*, pdf_document*)>& read)
+{
+    run_on_document(path, {}, pdf_default_write_options, read, "cannot read ", path);
 }
 
 pdf_obj* add_base14_font(fz_context* ctx, pdf_document* doc, const char* name)

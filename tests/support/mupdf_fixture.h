@@ -17,6 +17,11 @@ extern "C" {
 void write_mupdf_fixture(const QString& path, const pdf_write_options& opts,
                          const std::function<void(fz_context*, pdf_document*)>& build);
 
+// Opens path, runs edit on it inside fz_try and saves it in place, unencrypted.
+void edit_mupdf_fixture(const QString& path, const std::function<void(fz_context*, pdf_document*)>& edit);
+// Opens path and runs read on it inside fz_try; nothing is saved.
+void read_mupdf_fixture(const QString& path, const std::function<void(fz_context*, pdf_document*)>& read);
+
 // For build: a base-14 font (e.g. "Helvetica") added as a simple Latin font. The caller drops
 // the reference.
 pdf_obj* add_base14_font(fz_context* ctx, pdf_document* doc, const char* name);
